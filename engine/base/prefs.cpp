@@ -1,0 +1,113 @@
+#include "engine/base/prefs.hpp"
+
+#include <mutex>
+
+#include "engine/base/files.hpp"
+#include "engine/base/json_record.hpp"
+#include "engine/base/log.hpp"
+
+namespace engine::prefs {
+namespace {
+
+constexpr std::string_view kFile = "prefs.json";
+
+struct Store {
+    std::recursive_mutex mutex;
+    bool loaded = false;
+    Json values = Json::object();
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+Json& Values() {
+    auto& s = S();
+    if (!s.loaded) {
+        s.loaded = true;
+        s.values = Json::object();
+        if (auto text = files::ReadText(files::InData(kFile))) {
+            Json j = Json::parse(*text, nullptr, false);
+            if (j.is_object()) s.values = std::move(j);
+            else Log::Warning("偏好设置文件无法解析，使用默认值");
+        }
+    }
+    return s.values;
+}
+
+void Write() {
+    std::string error;
+    if (!files::WriteText(files::InData(kFile), Values().dump(2), &error))
+        Log::Error("偏好设置保存失败: " + error);
+}
+
+}  // namespace
+
+int GetInt(std::string_view key, int fallback) {
+    std::lock_guard lock(S().mutex);
+    auto& v = Values();
+    auto it = v.find(std::string(key));
+    return it != v.end() && it->is_number() ? it->get<int>() : fallback;
+}
+
+float GetFloat(std::string_view key, float fallback) {
+    std::lock_guard lock(S().mutex);
+    auto& v = Values();
+    auto it = v.find(std::string(key));
+    return it != v.end() && it->is_number() ? static_cast<float>(it->get<double>()) : fallback;
+}
+
+std::string GetString(std::string_view key, std::string_view fallback) {
+    std::lock_guard lock(S().mutex);
+    auto& v = Values();
+    auto it = v.find(std::string(key));
+    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+void SetInt(std::string_view key, int value) {
+    std::lock_guard lock(S().mutex);
+    Values()[std::string(key)] = value;
+    Write();
+}
+
+void SetFloat(std::string_view key, float value) {
+    std::lock_guard lock(S().mutex);
+    Values()[std::string(key)] = json::FloatValue(value);
+    Write();
+}
+
+void SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(S().mutex);
+    Values()[std::string(key)] = std::string(value);
+    Write();
+}
+
+bool HasKey(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    return Values().contains(std::string(key));
+}
+
+void DeleteKey(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    Values().erase(std::string(key));
+    Write();
+}
+
+void DeleteAll() {
+    std::lock_guard lock(S().mutex);
+    Values() = Json::object();
+    Write();
+}
+
+void Save() {
+    std::lock_guard lock(S().mutex);
+    Write();
+}
+
+void Reload() {
+    std::lock_guard lock(S().mutex);
+    S().loaded = false;
+}
+
+}  // namespace engine::prefs
