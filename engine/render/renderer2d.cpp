@@ -1,0 +1,371 @@
+#include "engine/render/renderer2d.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+}
+
+SDL_BlendMode ToSdl(BlendMode m) {
+    switch (m) {
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+
+RenderTarget::~RenderTarget() { Release(); }
+
+void RenderTarget::Release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    owner_ = nullptr;
+    width_ = height_ = 0;
+}
+
+bool RenderTarget::Ensure(SDL_Renderer* renderer, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (texture_ && owner_ == renderer && width_ == width && height_ == height) return true;
+    Release();
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    owner_ = renderer;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+Renderer2D::Renderer2D(SDL_Renderer* renderer) : renderer_(renderer) {
+    verts_.reserve(1024);
+    idx_.reserve(2048);
+}
+
+Vec2 Renderer2D::OutputSize() const {
+    if (SDL_Texture* t = SDL_GetRenderTarget(renderer_)) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+SDL_Color Renderer2D::Sc(Color c) const {
+    float a = Alpha();
+    return SDL_Color{c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * a))};
+}
+
+int Renderer2D::SegmentsFor(float radius) {
+    return std::clamp(static_cast<int>(std::ceil(radius * 0.75f)), 12, 96);
+}
+
+void Renderer2D::Clear(Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer2D::FillRect(const RectF& r, Color c) {
+    SDL_Color s = Sc(c);
+    if (s.a == 0 || r.Empty() || ClipEmpty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_FRect fr{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &fr);
+}
+
+void Renderer2D::StrokeRect(const RectF& r, float t, Color c) {
+    FillRect({r.x, r.y, r.w, t}, c);
+    FillRect({r.x, r.Top() - t, r.w, t}, c);
+    FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    FillRect({r.Right() - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer2D::Submit(SDL_Texture* tex) {
+    if (verts_.empty() || ClipEmpty()) {
+        verts_.clear();
+        idx_.clear();
+        return;
+    }
+    SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()),
+                       idx_.empty() ? nullptr : idx_.data(), static_cast<int>(idx_.size()));
+    verts_.clear();
+    idx_.clear();
+}
+
+void Renderer2D::GradientRect(const RectF& r, Color top, Color bottom) {
+    if (r.Empty()) return;
+    SDL_Color a = Sc(top), b = Sc(bottom);
+    verts_ = {{{r.x, r.y}, a, {0, 0}},
+              {{r.Right(), r.y}, a, {0, 0}},
+              {{r.Right(), r.Top()}, b, {0, 0}},
+              {{r.x, r.Top()}, b, {0, 0}}};
+    idx_ = {0, 1, 2, 0, 2, 3};
+    Submit(nullptr);
+}
+
+void Renderer2D::AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col) {
+    SDL_Color s = Sc(col);
+    for (int i = 0; i <= segs; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segs);
+        verts_.push_back({{c.x + std::cos(a) * r, c.y + std::sin(a) * r}, s, {0, 0}});
+    }
+}
+
+namespace {
+// Outline of a rounded rectangle, clockwise in screen space, corners of radius rad.
+template <class F>
+void RoundedOutline(const RectF& r, float rad, int perCorner, F&& emit) {
+    struct Corner {
+        float cx, cy, a0;
+    } corners[4] = {{r.Right() - rad, r.y + rad, -kPi / 2},
+                    {r.Right() - rad, r.Top() - rad, 0},
+                    {r.x + rad, r.Top() - rad, kPi / 2},
+                    {r.x + rad, r.y + rad, kPi}};
+    for (const auto& k : corners)
+        for (int i = 0; i <= perCorner; ++i) {
+            float a = k.a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(perCorner);
+            emit(k.cx + std::cos(a) * rad, k.cy + std::sin(a) * rad);
+        }
+}
+}  // namespace
+
+void Renderer2D::FillRoundedRect(const RectF& r, float radius, Color c) {
+    if (r.Empty()) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    if (radius < 0.5f) {
+        FillRect(r, c);
+        return;
+    }
+    SDL_Color s = Sc(c);
+    if (s.a == 0) return;
+    int per = std::max(3, SegmentsFor(radius) / 4);
+    verts_.push_back({{r.Center().x, r.Center().y}, s, {0, 0}});
+    RoundedOutline(r, radius, per, [&](float x, float y) { verts_.push_back({{x, y}, s, {0, 0}}); });
+    int n = static_cast<int>(verts_.size()) - 1;
+    for (int i = 0; i < n; ++i) {
+        idx_.push_back(0);
+        idx_.push_back(1 + i);
+        idx_.push_back(1 + (i + 1) % n);
+    }
+    Submit(nullptr);
+}
+
+void Renderer2D::StrokeRoundedRect(const RectF& r, float radius, float t, Color c) {
+    if (r.Empty() || t <= 0) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    t = std::min(t, std::min(r.w, r.h) * 0.5f);
+    SDL_Color s = Sc(c);
+    if (s.a == 0) return;
+    int per = std::max(3, SegmentsFor(std::max(radius, 4.0f)) / 4);
+    RectF inner{r.x + t, r.y + t, r.w - 2 * t, r.h - 2 * t};
+    float inRad = std::max(0.0f, radius - t);
+    RoundedOutline(r, std::max(radius, 0.001f), per, [&](float x, float y) {
+        verts_.push_back({{x, y}, s, {0, 0}});
+    });
+    int n = static_cast<int>(verts_.size());
+    RoundedOutline(inner, std::max(inRad, 0.001f), per, [&](float x, float y) {
+        verts_.push_back({{x, y}, s, {0, 0}});
+    });
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        idx_.insert(idx_.end(), {i, j, n + i, j, n + j, n + i});
+    }
+    Submit(nullptr);
+}
+
+void Renderer2D::FillCircle(Vec2 c, float radius, Color col) {
+    if (radius <= 0) return;
+    SDL_Color s = Sc(col);
+    if (s.a == 0) return;
+    int segs = SegmentsFor(radius);
+    verts_.push_back({{c.x, c.y}, s, {0, 0}});
+    AddArc(c, radius, 0, 2 * kPi, segs, col);
+    for (int i = 0; i < segs; ++i) idx_.insert(idx_.end(), {0, 1 + i, 2 + i});
+    Submit(nullptr);
+}
+
+void Renderer2D::Ring(Vec2 c, float inner, float outer, Color col) {
+    if (outer <= inner || outer <= 0) return;
+    if (Sc(col).a == 0) return;
+    int segs = SegmentsFor(outer);
+    AddArc(c, std::max(0.0f, inner), 0, 2 * kPi, segs, col);
+    AddArc(c, outer, 0, 2 * kPi, segs, col);
+    int n = segs + 1;
+    for (int i = 0; i < segs; ++i) idx_.insert(idx_.end(), {i, i + 1, n + i, i + 1, n + i + 1, n + i});
+    Submit(nullptr);
+}
+
+void Renderer2D::RadialGradient(Vec2 c, float core, float radius, Color inner, Color outer) {
+    if (radius <= 0) return;
+    core = std::clamp(core, 0.0f, radius);
+    int segs = SegmentsFor(radius);
+    SDL_Color si = Sc(inner);
+    verts_.push_back({{c.x, c.y}, si, {0, 0}});
+    AddArc(c, std::max(core, 0.01f), 0, 2 * kPi, segs, inner);
+    AddArc(c, radius, 0, 2 * kPi, segs, outer);
+    int n = segs + 1;
+    for (int i = 0; i < segs; ++i) {
+        idx_.insert(idx_.end(), {0, 1 + i, 2 + i});
+        idx_.insert(idx_.end(), {1 + i, 2 + i, 1 + n + i, 2 + i, 2 + n + i, 1 + n + i});
+    }
+    Submit(nullptr);
+}
+
+void Renderer2D::FillOutsideCircle(Vec2 c, float radius, Color col) {
+    Vec2 size = OutputSize();
+    float far = 0;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, size})
+        far = std::max(far, Vec2::Distance(p, c));
+    far += 2;
+    radius = std::max(0.0f, radius);
+    if (radius >= far) return;
+    // Far edges of a coarse polygon must still cover the corners: scale out by 1/cos(pi/n).
+    int segs = SegmentsFor(radius);
+    float outer = far / std::cos(kPi / segs);
+    Ring(c, radius, outer, col);
+}
+
+void Renderer2D::Line(Vec2 a, Vec2 b, float t, Color col) {
+    Vec2 d = b - a;
+    float len = d.Length();
+    if (len <= 0) return;
+    Vec2 n{-d.y / len * t * 0.5f, d.x / len * t * 0.5f};
+    SDL_Color s = Sc(col);
+    verts_ = {{{a.x + n.x, a.y + n.y}, s, {0, 0}},
+              {{b.x + n.x, b.y + n.y}, s, {0, 0}},
+              {{b.x - n.x, b.y - n.y}, s, {0, 0}},
+              {{a.x - n.x, a.y - n.y}, s, {0, 0}}};
+    idx_ = {0, 1, 2, 0, 2, 3};
+    Submit(nullptr);
+}
+
+void Renderer2D::Triangles(std::span<const SDL_Vertex> vertices, Texture* texture) {
+    SDL_Texture* t = texture ? texture->Gpu(renderer_) : nullptr;
+    float a = Alpha();
+    verts_.assign(vertices.begin(), vertices.end());
+    if (a < 1)
+        for (auto& v : verts_) v.color.a = static_cast<std::uint8_t>(std::lround(v.color.a * a));
+    Submit(t);
+}
+
+void Renderer2D::DrawTexture(Texture& tex, const RectF& src, const RectF& dst, Color tint, Flip flip,
+                             float angle, Vec2 pivot) {
+    if (dst.Empty() || ClipEmpty()) return;
+    SDL_Color s = Sc(tint);
+    if (s.a == 0) return;
+    SDL_Texture* t = tex.Gpu(renderer_);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(t, s.a);
+    SDL_Rect sr;
+    const SDL_Rect* srp = nullptr;
+    if (!src.Empty()) {
+        sr = {static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+              static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        srp = &sr;
+    }
+    SDL_FRect dr{dst.x, dst.y, dst.w, dst.h};
+    if (angle == 0 && flip == Flip::None) {
+        SDL_RenderCopyF(renderer_, t, srp, &dr);
+    } else {
+        SDL_FPoint center{dst.w * pivot.x, dst.h * pivot.y};
+        SDL_RenderCopyExF(renderer_, t, srp, &dr, angle, &center, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Renderer2D::DrawSprite(const Sprite& sprite, const RectF& dst, Color tint, Flip flip) {
+    if (!sprite.texture) return;
+    DrawTexture(*sprite.texture, sprite.rect, dst, tint, flip);
+}
+
+void Renderer2D::DrawSliced(const Sprite& sp, const RectF& dst, Color tint, float scale) {
+    if (!sp.texture) return;
+    if (!sp.HasBorder()) {
+        DrawSprite(sp, dst, tint);
+        return;
+    }
+    // Source columns/rows in texture pixels (y down: top border first).
+    float l = sp.border[0], b = sp.border[1], r = sp.border[2], t = sp.border[3];
+    float sx[4] = {sp.rect.x, sp.rect.x + l, sp.rect.Right() - r, sp.rect.Right()};
+    float sy[4] = {sp.rect.y, sp.rect.y + t, sp.rect.Top() - b, sp.rect.Top()};
+    // Destination borders shrink together when the target is smaller than both borders.
+    float fx = std::min(1.0f, dst.w / std::max(1.0f, (l + r) * scale));
+    float fy = std::min(1.0f, dst.h / std::max(1.0f, (t + b) * scale));
+    float dx[4] = {dst.x, dst.x + l * scale * fx, dst.Right() - r * scale * fx, dst.Right()};
+    float dy[4] = {dst.y, dst.y + t * scale * fy, dst.Top() - b * scale * fy, dst.Top()};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            RectF s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            RectF d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (s.Empty() || d.Empty()) continue;
+            DrawTexture(*sp.texture, s, d, tint);
+        }
+}
+
+void Renderer2D::DrawTarget(RenderTarget& target, const RectF& dst, BlendMode mode, Color tint) {
+    if (!target.Sdl()) return;
+    SDL_Color s = Sc(tint);
+    SDL_SetTextureBlendMode(target.Sdl(), ToSdl(mode));
+    SDL_SetTextureColorMod(target.Sdl(), s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(target.Sdl(), s.a);
+    SDL_FRect dr{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(renderer_, target.Sdl(), nullptr, &dr);
+}
+
+void Renderer2D::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const RectF& c = clips_.back();
+    SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), 0, 0};
+    r.w = std::max(0, static_cast<int>(std::ceil(c.Right())) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(c.Top())) - r.y);
+    // SDL treats an empty rectangle as "no clip"; clip to one pixel off-surface instead.
+    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer2D::PushClip(const RectF& r) {
+    clips_.push_back(clips_.empty() ? r : RectF::Intersect(clips_.back(), r));
+    ApplyClip();
+}
+
+void Renderer2D::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void Renderer2D::PushAlpha(float a) { alpha_.push_back(Alpha() * std::clamp(a, 0.0f, 1.0f)); }
+
+void Renderer2D::PopAlpha() {
+    if (!alpha_.empty()) alpha_.pop_back();
+}
+
+void Renderer2D::PushTarget(RenderTarget& target) {
+    targets_.push_back({SDL_GetRenderTarget(renderer_), clips_});
+    clips_.clear();
+    SDL_SetRenderTarget(renderer_, target.Sdl());
+    ApplyClip();
+}
+
+void Renderer2D::PopTarget() {
+    if (targets_.empty()) return;
+    SDL_SetRenderTarget(renderer_, targets_.back().texture);
+    clips_ = std::move(targets_.back().clips);
+    targets_.pop_back();
+    ApplyClip();
+}
+
+}  // namespace engine

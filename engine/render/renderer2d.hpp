@@ -1,0 +1,110 @@
+#pragma once
+// Immediate drawing on an SDL_Renderer in screen pixels (origin top-left, y down).
+// The same calls serve the accelerated window renderer and the headless software one.
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/render/texture.hpp"
+#include "engine/render/types.hpp"
+
+namespace engine {
+
+enum class Flip : int { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
+enum class BlendMode { Blend, Add, Multiply, None };
+
+// An off-screen texture to draw into; recreated when its size or renderer changes.
+class RenderTarget {
+  public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+    // Makes sure a target of this size exists for the renderer; false when targets are unsupported.
+    bool Ensure(SDL_Renderer* renderer, int width, int height);
+    SDL_Texture* Sdl() const { return texture_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void Release();
+
+  private:
+    SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+class Renderer2D {
+  public:
+    explicit Renderer2D(SDL_Renderer* renderer);
+    SDL_Renderer* Sdl() const { return renderer_; }
+    // Current drawing surface size in pixels (the bound target's, or the output's).
+    Vec2 OutputSize() const;
+
+    void Clear(Color c);
+    void FillRect(const RectF& r, Color c);
+    void StrokeRect(const RectF& r, float thickness, Color c);
+    // Vertical gradient: top colour at r.y, bottom colour at r.Bottom.
+    void GradientRect(const RectF& r, Color top, Color bottom);
+    void FillRoundedRect(const RectF& r, float radius, Color c);
+    void StrokeRoundedRect(const RectF& r, float radius, float thickness, Color c);
+    void FillCircle(Vec2 center, float radius, Color c);
+    void Ring(Vec2 center, float innerRadius, float outerRadius, Color c);
+    // A disc whose colour goes from inner at the centre to outer at the rim, with a flat core.
+    void RadialGradient(Vec2 center, float coreRadius, float radius, Color inner, Color outer);
+    // Everything outside the circle, out to the edges of the drawing surface.
+    void FillOutsideCircle(Vec2 center, float radius, Color c);
+    void Line(Vec2 a, Vec2 b, float thickness, Color c);
+    // Raw triangles; texture may be null for plain colour.
+    void Triangles(std::span<const SDL_Vertex> vertices, Texture* texture = nullptr);
+
+    // src in texture pixels (empty = whole texture). angle in degrees clockwise around pivot (0..1 of dst).
+    void DrawTexture(Texture& tex, const RectF& src, const RectF& dst, Color tint = Color::White(),
+                     Flip flip = Flip::None, float angle = 0, Vec2 pivot = {0.5f, 0.5f});
+    void DrawSprite(const Sprite& sprite, const RectF& dst, Color tint = Color::White(),
+                    Flip flip = Flip::None);
+    // Nine-slice: the sprite's borders keep their size (times borderScale), the middle stretches.
+    void DrawSliced(const Sprite& sprite, const RectF& dst, Color tint = Color::White(),
+                    float borderScale = 1);
+    void DrawTarget(RenderTarget& target, const RectF& dst, BlendMode mode, Color tint = Color::White());
+
+    // Clipping, nested: each push intersects with the current clip.
+    void PushClip(const RectF& r);
+    void PopClip();
+    bool ClipEmpty() const { return !clips_.empty() && clips_.back().Empty(); }
+    const RectF* CurrentClip() const { return clips_.empty() ? nullptr : &clips_.back(); }
+
+    // Opacity multiplier, nested (group fades).
+    void PushAlpha(float a);
+    void PopAlpha();
+    float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+
+    void PushTarget(RenderTarget& target);
+    void PopTarget();
+
+    // Triangles per full circle for curves of this radius in pixels.
+    static int SegmentsFor(float radius);
+
+  private:
+    void ApplyClip();
+    SDL_Color Sc(Color c) const;
+    void Submit(SDL_Texture* tex);
+    void AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col);
+
+    SDL_Renderer* renderer_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+    std::vector<RectF> clips_;
+    std::vector<float> alpha_;
+    struct TargetEntry {
+        SDL_Texture* texture;
+        std::vector<RectF> clips;
+    };
+    std::vector<TargetEntry> targets_;
+};
+
+SDL_BlendMode ToSdl(BlendMode m);
+
+}  // namespace engine
