@@ -1,0 +1,56 @@
+#include "core/model/local_storage.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/base/files.hpp"
+
+std::filesystem::path LocalStorage::GetPath(std::string_view fileName) {
+    return engine::files::InData(fileName);
+}
+
+std::optional<std::string> LocalStorage::ReadFile(std::string_view fileName) {
+    auto path = GetPath(fileName);
+    if (!engine::files::Exists(path)) return std::nullopt;
+    return engine::files::ReadText(path);
+}
+
+void LocalStorage::WriteFile(std::string_view fileName, std::string_view text) {
+    std::string error;
+    if (!engine::files::WriteText(GetPath(fileName), text, &error))
+        engine::Log::ErrorF("[本地存储] {0} 写入失败: {1}", std::string(fileName), error);
+}
+
+void LocalStorage::SaveString(std::string_view content, std::string_view fileName) {
+    if (content.empty()) return;
+    WriteFile(fileName, content);
+}
+
+std::string LocalStorage::LoadString(std::string_view fileName) { return ReadFile(fileName).value_or(""); }
+
+void LocalStorage::Delete(std::string_view fileName) {
+    auto path = GetPath(fileName);
+    if (engine::files::Exists(path)) engine::files::Delete(path);
+}
+
+void LocalStorage::SaveInt(float value, std::string_view fileName) {
+    if (!std::isfinite(value)) value = 0;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof(buf), value);
+    WriteFile(fileName, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+}
+
+int LocalStorage::LoadInt(std::string_view fileName, int defaultValue) {
+    auto text = ReadFile(fileName);
+    if (!text) return defaultValue;
+    std::string_view s = *text;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return defaultValue;
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return defaultValue;
+    return v;
+}
