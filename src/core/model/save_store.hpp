@@ -1,0 +1,73 @@
+#pragma once
+// The save file and the death leaderboard file, and the rules that read, write and replace them.
+// The save manager component owns one store and forwards to it; tests and the developer tool
+// use a store directly on a directory of their own.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/model/death_leaderboard.hpp"
+#include "engine/base/json_record.hpp"
+
+class SaveData;
+class PlayerInfo;
+
+class SaveStore {
+  public:
+    static constexpr const char* SAVE_FILE = "game_save.json";
+    static constexpr const char* DEATH_FILE = "death_leaderboard.json";
+
+    // The files live in dataDir; without one, in the game's data directory.
+    SaveStore();
+    explicit SaveStore(std::filesystem::path dataDir);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The save in play; nullptr until the first load or creation.
+    SaveData* CurrentSave() const { return current_.get(); }
+    // Created empty with the store and never replaced, only refilled or cleared.
+    DeathLeaderboard deathLeaderboard;
+    // True after a load found no save file; false after a successful load.
+    bool IsNewGame = false;
+
+    const std::filesystem::path& SavePath() const { return savePath_; }
+    const std::filesystem::path& DeathPath() const { return deathPath_; }
+    // Where the last unreadable save file was moved, if one was.
+    const std::optional<std::filesystem::path>& LastBrokenSaveCopy() const { return lastBrokenCopy_; }
+
+    // Reads and installs the save. nullptr when there is none or it cannot be read; an unreadable
+    // file is first moved aside (game_save.json.broken-<UTC time>) so that a new game never
+    // overwrites it.
+    SaveData* LoadCurrentGame();
+    // Writes the current save; nothing without one. False when the write failed.
+    bool SaveCurrentGame();
+    // A new curator; without extend also a whole new museum. Saves.
+    SaveData& CreateNewGame(bool extend);
+    void CreateNewGameInfo(int mapId, PlayerInfo& playerInfo);
+    void CreateNewMuseumInfo();
+
+    void LoadDeathLeaderboard();
+    // Records the current curator in the death leaderboard and writes its file.
+    void OnPlayerDeath();
+    // The game is over: the save, the death file and the dialogue marks go.
+    void ClearGameSave();
+    void OnCloudDataLoaded();
+
+    // Keeps a record's JSON text under key in the current save (memory only).
+    template <class M>
+    void SaveExtraModule(const std::string& key, const M& data);
+
+    // The text the game writes for a save.
+    static std::string ToText(const SaveData& save);
+
+  private:
+    void MoveAsideBrokenSave();
+    void InstallSave(std::unique_ptr<SaveData> save);
+
+    std::filesystem::path savePath_;
+    std::filesystem::path deathPath_;
+    std::unique_ptr<SaveData> current_;
+    std::optional<std::filesystem::path> lastBrokenCopy_;
+};
