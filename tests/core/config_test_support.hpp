@@ -1,0 +1,55 @@
+#pragma once
+// Small helpers shared by the configuration tests.
+#include <string>
+#include <vector>
+
+#include "core/model/config_manager.hpp"
+#include "core/model/shared_random.hpp"
+#include "engine/base/log.hpp"
+
+namespace config_test {
+
+// The lines of one level, exactly as logged.
+inline std::vector<std::string> LinesAt(const engine::LogCapture& capture, engine::LogLevel level) {
+    std::vector<std::string> out;
+    for (const auto& l : capture.Lines())
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
+
+inline ItemDetails Item(int code, ItemQuality quality = ItemQuality::普通物品, int minSeal = 1,
+                        int maxSeal = 1, bool authenticate = false, BoothType booth = BoothType::NONE) {
+    ItemDetails d;
+    d.code = code;
+    d.quality = quality;
+    d.itemName = "物品" + std::to_string(code);
+    d.minSealValue = minSeal;
+    d.maxSealValue = maxSeal;
+    d.authenticate = authenticate;
+    d.boothType = booth;
+    return d;
+}
+
+inline AffixDetails Affix(int id, AffixEffect effect, float minValue, float maxValue) {
+    AffixDetails a;
+    a.id = id;
+    a.name = "词条" + std::to_string(id);
+    a.affixEffect = effect;
+    a.minValue = minValue;
+    a.maxValue = maxValue;
+    return a;
+}
+
+// Resets the shared tables and seeds the shared random source for each test.
+struct ConfigFixtureGuard {
+    explicit ConfigFixtureGuard(unsigned seed = 12345) {
+        ConfigManager::Reset();
+        SharedRandom::Seed(seed);
+    }
+    ~ConfigFixtureGuard() {
+        ConfigManager::Reset();
+        SharedRandom::SeedFromClock();
+    }
+};
+
+}  // namespace config_test
