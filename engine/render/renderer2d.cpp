@@ -71,6 +71,7 @@ int Renderer2D::SegmentsFor(float radius) {
 }
 
 void Renderer2D::Clear(Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
@@ -78,7 +79,7 @@ void Renderer2D::Clear(Color c) {
 void Renderer2D::FillRect(const RectF& r, Color c) {
     SDL_Color s = Sc(c);
     if (s.a == 0 || r.Empty() || ClipEmpty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend_));
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &fr);
@@ -97,6 +98,7 @@ void Renderer2D::Submit(SDL_Texture* tex) {
         idx_.clear();
         return;
     }
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend_));
     SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()),
                        idx_.empty() ? nullptr : idx_.data(), static_cast<int>(idx_.size()));
     verts_.clear();

@@ -44,6 +44,9 @@ class Renderer2D {
     Vec2 OutputSize() const;
 
     void Clear(Color c);
+    // Blend mode for untextured drawing (rectangles and geometry); Blend by default.
+    void SetBlendMode(BlendMode m) { blend_ = m; }
+    BlendMode GetBlendMode() const { return blend_; }
     void FillRect(const RectF& r, Color c);
     void StrokeRect(const RectF& r, float thickness, Color c);
     // Vertical gradient: top colour at r.y, bottom colour at r.Bottom.
@@ -94,6 +97,7 @@ class Renderer2D {
     void AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col);
 
     SDL_Renderer* renderer_;
+    BlendMode blend_ = BlendMode::Blend;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<RectF> clips_;

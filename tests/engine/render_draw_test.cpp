@@ -1,0 +1,144 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/camera_math.hpp"
+#include "engine/render/light_pass.hpp"
+#include "engine/render/renderer2d.hpp"
+#include "engine/render/tile_layer.hpp"
+
+namespace engine {
+namespace {
+
+// A software renderer on a small surface; pixels are read back directly.
+class SoftwareCanvas : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        r_ = std::make_unique<Renderer2D>(sdl_);
+        r_->Clear(Color::Black());
+    }
+    void TearDown() override {
+        r_.reset();
+        ForgetRendererTextures(sdl_);
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    Color At(int x, int y) {
+        SDL_RenderFlush(sdl_);
+        auto* p = static_cast<std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool Near(Color a, Color b, int tol = 3) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer2D> r_;
+};
+
+TEST_F(SoftwareCanvas, ShapesCoverTheirAreaOnly) {
+    const Color red{255, 0, 0};
+    r_->FillRoundedRect({8, 8, 48, 48}, 12, red);
+    EXPECT_TRUE(Near(At(32, 32), red));
+    EXPECT_TRUE(Near(At(9, 32), red));            // straight edge is filled
+    EXPECT_TRUE(Near(At(9, 9), Color::Black()));  // rounded corner is cut away
+    r_->Clear(Color::Black());
+    r_->Ring({32, 32}, 10, 20, red);
+    EXPECT_TRUE(Near(At(32, 32), Color::Black()));  // hole
+    EXPECT_TRUE(Near(At(32 + 15, 32), red));
+    EXPECT_TRUE(Near(At(32 + 25, 32), Color::Black()));
+    r_->Clear(Color::Black());
+    r_->FillOutsideCircle({32, 32}, 10, red);
+    EXPECT_TRUE(Near(At(32, 32), Color::Black()));
+    EXPECT_TRUE(Near(At(0, 0), red));
+    EXPECT_TRUE(Near(At(63, 63), red));
+}
+
+TEST_F(SoftwareCanvas, AlphaStackAndClipApply) {
+    r_->PushAlpha(0.5f);
+    r_->FillRect({0, 0, 64, 64}, Color::White());
+    r_->PopAlpha();
+    EXPECT_TRUE(Near(At(10, 10), Color{128, 128, 128}, 4));
+    r_->Clear(Color::Black());
+    r_->PushClip({0, 0, 32, 64});
+    r_->PushClip({16, 0, 48, 64});  // intersects to x 16..32
+    r_->FillRect({0, 0, 64, 64}, Color::White());
+    r_->PopClip();
+    r_->PopClip();
+    EXPECT_TRUE(Near(At(8, 8), Color::Black()));
+    EXPECT_TRUE(Near(At(20, 8), Color::White()));
+    EXPECT_TRUE(Near(At(40, 8), Color::Black()));
+    // A clip that intersects to nothing draws nothing (SDL would treat an empty rectangle as no clip).
+    r_->Clear(Color::Black());
+    r_->PushClip({0, 0, 10, 10});
+    r_->PushClip({20, 20, 10, 10});
+    r_->FillRect({0, 0, 64, 64}, Color::White());
+    r_->PopClip();
+    r_->PopClip();
+    EXPECT_TRUE(Near(At(25, 25), Color::Black()));
+}
+
+TEST_F(SoftwareCanvas, PixelTextureIsUploadedAgainAfterChanges) {
+    auto tex = Texture::Create(2, 2, Color{0, 0, 255});
+    tex->filter = FilterMode::Point;
+    r_->DrawTexture(*tex, {}, {0, 0, 64, 64});
+    EXPECT_TRUE(Near(At(40, 40), Color{0, 0, 255}));
+    tex->SetPixel(1, 1, Color{0, 255, 0});
+    tex->Apply();
+    r_->DrawTexture(*tex, {}, {0, 0, 64, 64});
+    EXPECT_TRUE(Near(At(40, 40), Color{0, 255, 0}));
+    EXPECT_TRUE(Near(At(10, 10), Color{0, 0, 255}));
+    // Tint multiplies; horizontal flip mirrors.
+    r_->DrawTexture(*tex, {}, {0, 0, 64, 64}, Color{255, 255, 255}, Flip::Horizontal);
+    EXPECT_TRUE(Near(At(10, 40), Color{0, 255, 0}));
+}
+
+TEST_F(SoftwareCanvas, LightsBrightenAroundPointsOnly) {
+    r_->FillRect({0, 0, 64, 64}, Color::White());
+    LightPass pass;
+    ASSERT_TRUE(pass.Begin(*r_, Color{40, 40, 40}));
+    pass.AddPointLight({16, 32}, 4, 12, Color{255, 200, 100}, 1.0f);
+    pass.End();
+    Color c = At(16, 32);
+    // The light adds to the global light.
+    EXPECT_TRUE(Near(c, Color{255, 240, 140}, 8)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    EXPECT_TRUE(Near(At(56, 32), Color{40, 40, 40}, 4));
+    Color mid = At(16 + 8, 32);
+    EXPECT_GT(mid.r, 40);
+    EXPECT_LT(mid.r, 255);
+}
+
+TEST_F(SoftwareCanvas, TileLayerDrawsOnlyVisibleChunksAtCameraScale) {
+    auto green = Sprite::Whole(Texture::Create(4, 4, Color{0, 200, 0}));
+    TileLayer layer(40, 40, 4);
+    layer.SetTile(0, 0, green);
+    layer.SetTile(20, 20, green);
+    CameraView view{{1, 1}, 1, {64, 64}};  // two cells across, centred on cell (0,0)'s corner
+    layer.Draw(*r_, view);
+    // Cell (0,0) covers world x 0..1, y 0..1: the upper-right quarter of the screen.
+    EXPECT_TRUE(Near(At(8, 56), Color{0, 200, 0}));
+    EXPECT_TRUE(Near(At(48, 16), Color::Black()));
+    EXPECT_EQ(layer.GetTile(-1, 0), nullptr);
+    EXPECT_EQ(layer.GetTile(20, 20), green);
+}
+
+TEST(CameraMath, ConvertsBothWaysAndConfines) {
+    CameraView v{{10, 5}, 4, {540, 960}};
+    Vec2 s = v.WorldToScreen({10, 5});
+    EXPECT_FLOAT_EQ(s.x, 270);
+    EXPECT_FLOAT_EQ(s.y, 480);
+    Vec2 w = v.ScreenToWorld({0, 0});
+    EXPECT_NEAR(w.x, 10 - 4 * 540.0f / 960, 1e-4);
+    EXPECT_NEAR(w.y, 9, 1e-4);
+    const Vec2 box[4] = {{0, 0}, {20, 0}, {20, 12}, {0, 12}};
+    EXPECT_EQ(ConfineToPolygon({1, 1}, {2, 3}, box), (Vec2{2, 3}));
+    EXPECT_EQ(ConfineToPolygon({19, 11}, {2, 3}, box), (Vec2{18, 9}));
+    // A view wider than the shape is centred on it.
+    EXPECT_EQ(ConfineToPolygon({3, 6}, {15, 3}, box), (Vec2{10, 6}));
+    EXPECT_EQ(ConfineToPolygon({3, 6}, {15, 3}, {}), (Vec2{3, 6}));
+}
+
+}  // namespace
+}  // namespace engine
