@@ -1,0 +1,119 @@
+#include "core/model/game_data.hpp"
+
+#include "core/model/save_data.hpp"
+#include "core/model/save_store.hpp"
+
+namespace {
+SaveStore* boundStore = nullptr;
+}
+
+void GameData::Bind(SaveStore* store) { boundStore = store; }
+void GameData::Unbind(SaveStore* store) {
+    if (boundStore == store) boundStore = nullptr;
+}
+SaveStore* GameData::Store() { return boundStore; }
+
+void GameData::ResetAll() {
+    boundStore = nullptr;
+    reconnectToRuins = false;
+    IsCombat = false;
+    combatSpeedIndex = 0;
+    unLockCombatSpeedIndex = 0;
+    moveSpeedMul = 1;
+    searchSpeedMul = 1;
+    oneClickPickup = false;
+    needPollutionStory = false;
+    exploredBackMuseum = false;
+    hasCheckLogin = false;
+    boothInstanceDic.clear();
+    boothsByType.clear();
+    boothsByUnlockGroup.clear();
+}
+
+SaveData* GameData::Save() { return boundStore ? boundStore->CurrentSave() : nullptr; }
+
+PlayerInfo* GameData::player() {
+    auto* s = Save();
+    return s && s->playerInfo ? &*s->playerInfo : nullptr;
+}
+GameInfo* GameData::gameInfo() {
+    auto* s = Save();
+    return s && s->gameInfo ? &*s->gameInfo : nullptr;
+}
+MuseumInfo* GameData::museumInfo() {
+    auto* s = Save();
+    return s && s->museumInfo ? &*s->museumInfo : nullptr;
+}
+DailyAdLimitData* GameData::dailyAdLimitData() {
+    auto* s = Save();
+    return s && s->dailyAdLimit ? &*s->dailyAdLimit : nullptr;
+}
+const DeathLeaderboard* GameData::deathLeaderboard() {
+    return boundStore ? &boundStore->deathLeaderboard : nullptr;
+}
+
+Inventory* GameData::GetPlayerInventory() {
+    auto* p = player();
+    return p ? &p->inventory : nullptr;
+}
+Inventory* GameData::GetMuseumInventory() {
+    auto* m = museumInfo();
+    return m ? &m->inventory : nullptr;
+}
+SerializableIntIntArrDict* GameData::GetTaskConditionDic() {
+    auto* m = museumInfo();
+    return m ? &m->taskConditionValuePairs : nullptr;
+}
+::PlayerProps* GameData::PlayerProps() {
+    auto* p = player();
+    return p ? &p->playerProps : nullptr;
+}
+bool GameData::IsShrinkCoil() {
+    auto* g = gameInfo();
+    return g && g->isShrinkCoil;
+}
+
+float GameData::SealValue() {
+    auto* m = museumInfo();
+    return m ? m->sealValue : 0.0f;
+}
+void GameData::SetSealValue(float value) {
+    if (auto* m = museumInfo()) m->sealValue = value;
+}
+int GameData::PlayerLevel() {
+    auto* p = player();
+    return p ? p->level : 0;
+}
+engine::Vector3 GameData::playerWorldPos() {
+    auto* p = player();
+    return p ? p->playerWorldPos : engine::Vector3{};
+}
+Direction GameData::playerDirection() {
+    auto* p = player();
+    return p ? p->playerDirection : Direction::up;
+}
+int GameData::SurvivalDays() {
+    auto* p = player();
+    return p ? p->SurvivalDays() : 0;
+}
+void GameData::SetSurvivalDays(int days) {
+    if (auto* p = player()) p->SetSurvivalDays(days);
+}
+int GameData::SanValue() {
+    auto* p = player();
+    return p ? p->sanValue : 0;
+}
+void GameData::SetSanValue(int value) {
+    if (auto* p = player()) p->sanValue = value;
+}
+float GameData::HpValue() {
+    auto* p = player();
+    return p ? p->hpValue : 0.0f;
+}
+float GameData::Coin() {
+    auto* p = player();
+    return p ? p->coin : 0.0f;
+}
+void GameData::SetCoin(float value) {
+    if (auto* p = player()) p->coin = value;
+}

@@ -1,0 +1,177 @@
+#include "core/model/save_store.hpp"
+
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/model/dialogue_save.hpp"
+#include "core/model/save_data.hpp"
+#include "core/model/utc_time.hpp"
+#include "engine/base/files.hpp"
+#include "engine/base/log.hpp"
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+SaveStore::SaveStore() : SaveStore(engine::files::DataDir()) {}
+
+SaveStore::SaveStore(fs::path dataDir) : savePath_(dataDir / SAVE_FILE), deathPath_(dataDir / DEATH_FILE) {}
+
+SaveStore::~SaveStore() = default;
+
+std::string SaveStore::ToText(const SaveData& save) { return engine::json::Dump(save, true); }
+
+void SaveStore::InstallSave(std::unique_ptr<SaveData> save) { current_ = std::move(save); }
+
+SaveData* SaveStore::LoadCurrentGame() {
+    if (!engine::files::Exists(savePath_)) {
+        IsNewGame = true;
+        return nullptr;
+    }
+    try {
+        std::string error;
+        auto text = engine::files::ReadText(savePath_, &error);
+        if (!text) throw std::runtime_error(error);
+        bool blank = text->find_first_not_of(" \t\r\n") == std::string::npos;
+        engine::Json json = blank ? engine::Json(nullptr) : engine::Json::parse(*text, nullptr, false);
+        if (json.is_discarded()) throw std::runtime_error("存档不是有效的 JSON");
+        if (json.is_null()) {
+            current_.reset();
+            Log::Warning("[存档] JSON 解析为 null，创建新游戏");
+            MoveAsideBrokenSave();
+            return nullptr;
+        }
+        // Any other JSON value would read as an all-default save and wipe the museum at the next save.
+        if (!json.is_object()) throw std::runtime_error("存档内容不是 JSON 对象");
+        auto save = std::make_unique<SaveData>();
+        save->ReadJson(json);
+        // The writer never leaves a record out; a file that does reads it as a fresh record. The run
+        // record stays absent: an empty run is no run to resume.
+        if (!save->playerInfo) save->playerInfo.emplace();
+        if (!save->museumInfo) save->museumInfo.emplace();
+        if (!save->dailyAdLimit) save->dailyAdLimit.emplace();
+        InstallSave(std::move(save));
+        current_->OnAfterLoad();
+        IsNewGame = false;
+        Log::InfoF("[存档] 加载成功，存活天数：{0}",
+                   current_->playerInfo ? current_->playerInfo->SurvivalDays() : 0);
+        return current_.get();
+    } catch (const std::exception& e) {
+        current_.reset();
+        Log::Error(std::string("加载存档失败，创建新游戏: ") + e.what());
+        MoveAsideBrokenSave();
+        return nullptr;
+    }
+}
+
+// An unreadable save is kept beside the new one, so a new game never destroys a museum that a
+// maintainer could still repair.
+void SaveStore::MoveAsideBrokenSave() {
+    std::string stamp = utc_time::FileStamp();
+    fs::path target = savePath_;
+    target += ".broken-" + stamp;
+    for (int i = 1; engine::files::Exists(target); ++i) {
+        target = savePath_;
+        target += ".broken-" + stamp + "-" + std::to_string(i);
+    }
+    std::string error;
+    if (engine::files::Move(savePath_, target, &error)) {
+        lastBrokenCopy_ = target;
+        Log::Warning("[存档] 无法读取的存档已保留为 " + target.string());
+        return;
+    }
+    std::error_code ec;
+    if (fs::copy_file(savePath_, target, ec)) {
+        lastBrokenCopy_ = target;
+        Log::Warning("[存档] 无法读取的存档已复制为 " + target.string());
+        return;
+    }
+    Log::Error("[存档] 无法保留损坏的存档 " + savePath_.string() + ": " + error);
+}
+
+bool SaveStore::SaveCurrentGame() {
+    if (!current_) return false;
+    std::string error;
+    try {
+        current_->OnBeforeSave();
+        if (engine::files::WriteText(savePath_, ToText(*current_), &error)) {
+            Log::Info("[存档] 已保存完整游戏数据 → " + savePath_.string());
+            return true;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    Log::Error("[存档] 保存失败: " + error);
+    return false;
+}
+
+SaveData& SaveStore::CreateNewGame(bool extend) {
+    // A successor needs a museum to inherit; without a save there is none, so start afresh.
+    if (!extend || !current_) {
+        current_ = std::make_unique<SaveData>();
+        deathLeaderboard.Clear();
+        CreateNewMuseumInfo();
+    }
+    current_->dailyAdLimit = DailyAdLimitData{};
+    PlayerInfo player;
+    player.CreateNew();
+    player.ClearState();
+    current_->playerInfo = std::move(player);
+    Log::Info("CreateNewGame");
+    SaveCurrentGame();
+    return *current_;
+}
+
+void SaveStore::CreateNewGameInfo(int mapId, PlayerInfo& playerInfo) {
+    if (!current_) return;
+    current_->gameInfo.emplace();
+    current_->gameInfo->CreateNew(mapId, playerInfo);
+}
+
+void SaveStore::CreateNewMuseumInfo() {
+    if (!current_) return;
+    current_->museumInfo.emplace();
+    current_->museumInfo->CreateNew();
+}
+
+void SaveStore::LoadDeathLeaderboard() {
+    if (!engine::files::Exists(deathPath_)) return;
+    std::string error;
+    auto text = engine::files::ReadText(deathPath_, &error);
+    if (!text) {
+        Log::Error("[死亡榜] 加载失败: " + error);
+        return;
+    }
+    // Read into a copy, so that a damaged file leaves the records in memory as they were.
+    DeathLeaderboard loaded = deathLeaderboard;
+    bool isNull = false;
+    if (!engine::json::Parse(*text, loaded, &error, &isNull)) {
+        Log::Error("[死亡榜] 加载失败: " + error);
+        return;
+    }
+    deathLeaderboard = std::move(loaded);
+    Log::InfoF("[死亡榜] 加载 {0} 条", deathLeaderboard.records.size());
+}
+
+void SaveStore::OnPlayerDeath() {
+    if (!current_ || !current_->playerInfo) return;
+    deathLeaderboard.AddRecord(*current_->playerInfo);
+    std::string error;
+    if (!engine::files::WriteText(deathPath_, engine::json::Dump(deathLeaderboard, true), &error)) {
+        Log::Error("[死亡榜] 保存失败: " + error);
+        return;
+    }
+    Log::InfoF("[死亡记录] 存活 {0} 天，总 {1} 条", current_->playerInfo->SurvivalDays(),
+               deathLeaderboard.records.size());
+}
+
+void SaveStore::ClearGameSave() {
+    engine::files::Delete(savePath_);
+    engine::files::Delete(deathPath_);
+    DialogueSave::Clear();
+}
+
+void SaveStore::OnCloudDataLoaded() {
+    Log::Info("云存档恢复完成，重新加载死亡榜");
+    LoadDeathLeaderboard();
+}

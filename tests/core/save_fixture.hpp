@@ -1,0 +1,66 @@
+#pragma once
+// A save store on a fresh directory of its own, with a one-row level table, bound to GameData.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/model/config_manager.hpp"
+#include "core/model/event_handler.hpp"
+#include "core/model/game_data.hpp"
+#include "core/model/save_data.hpp"
+#include "core/model/save_store.hpp"
+#include "engine/base/files.hpp"
+#include "engine/base/log.hpp"
+
+class SaveStoreFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = std::filesystem::path(SEAL_BINARY_DIR) / "test-tmp" / "core" / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::files::SetDataDir(dir);
+        ConfigManager::Reset();
+        PlayerDetails row;
+        row.code = 1;
+        row.Level = 1;
+        row.survivalDays = 1;
+        row.sanValue = 100;
+        row.inventoryWidth = 4;
+        row.inventoryHeight = 3;
+        row.propCapacity = 2;
+        row.hp = 50;
+        row.atk = 5;
+        row.atkSpeed = 1.5f;
+        ConfigManager::Instance().PlayerConfigs.list = {row};
+        GameData::ResetAll();
+        EventHandler::ClearAll();
+        store = std::make_unique<SaveStore>(dir);
+        GameData::Bind(store.get());
+    }
+    void TearDown() override {
+        GameData::ResetAll();
+        store.reset();
+        ConfigManager::Reset();
+    }
+
+    // A second store on the same directory, as the next start of the game would see it.
+    void Reopen() {
+        store = std::make_unique<SaveStore>(dir);
+        GameData::Bind(store.get());
+    }
+
+    void WriteSave(const std::string& text) {
+        ASSERT_TRUE(engine::files::WriteText(store->SavePath(), text));
+    }
+    std::string ReadSave() { return engine::files::ReadText(store->SavePath()).value_or("<missing>"); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<SaveStore> store;
+    engine::LogCapture log;
+};
