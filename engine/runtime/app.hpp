@@ -1,0 +1,76 @@
+#pragma once
+// The application: command line, window (or headless surface), data directory, log file,
+// the main loop, the automation script and the closing screenshot.
+//
+//   engine::App app({.title = "...", .appName = "seal-museum"}, engine::CommandLine::Parse(argc, argv));
+//   if (!app.Init()) return 1;
+//   engine::SceneManager::RegisterScene(...);
+//   engine::SceneManager::SetupPersistentScene("Persistent", BuildPersistent);
+//   return app.Run();
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class CommandLine {
+  public:
+    // --headless, --frames N, --script FILE, --screenshot FILE, --data-dir DIR are the engine's;
+    // any other "--flag" or "--flag value" is kept for the game. A value is the next argument
+    // unless it starts with "--".
+    static CommandLine Parse(int argc, const char* const* argv);
+    static CommandLine Parse(const std::vector<std::string>& args);
+
+    bool headless = false;
+    std::optional<long long> frames;
+    std::string script;
+    std::string screenshot;
+    std::string dataDir;
+    // Problems found while parsing (e.g. "--frames abc"); the app refuses to start on them.
+    std::vector<std::string> errors;
+
+    // Names include the dashes: Has("--debug").
+    bool Has(std::string_view flag) const;
+    std::optional<std::string> Value(std::string_view flag) const;
+    const std::map<std::string, std::string, std::less<>>& flags() const { return flags_; }
+
+  private:
+    std::map<std::string, std::string, std::less<>> flags_;
+};
+
+struct AppConfig {
+    std::string title = "Game";
+    std::string appName = "game";  // name of the default data directory
+    int width = 540;
+    int height = 960;
+};
+
+class App {
+  public:
+    App(AppConfig config, CommandLine commandLine);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Data directory, log file, SDL, window or headless surface, the script. False (logged) on failure.
+    bool Init();
+    // Runs frames until the window closes, Runtime::RequestQuit, --frames is reached, the script
+    // quits or fails, or (headless) the script has run out. Returns the process exit code.
+    int Run();
+
+    const CommandLine& commandLine() const { return commandLine_; }
+    const AppConfig& config() const { return config_; }
+    static App* Current();
+
+  private:
+    struct Impl;
+    AppConfig config_;
+    CommandLine commandLine_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
