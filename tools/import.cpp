@@ -2,6 +2,7 @@
 //   import TABLE CSV [--props FILE | --levels FILE] [--strict]   one table as JSON on stdout
 //   import --all DIR [--out OUTDIR] [--strict]                   every table of a folder
 // Messages go to stderr. --strict fails on any warning or error and on codes that point nowhere.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
