@@ -48,6 +48,12 @@ void PrintRows(const List& rows) {
 
 int RunOne(const std::string& table, const std::string& csvPath, const std::string& props,
            const std::string& levels, bool strict) {
+    static const std::vector<std::string> known = {"ruins",   "player", "curator", "reward",   "item", "map",
+                                                   "monster", "affix",  "task",    "dialogue", "booth"};
+    if (std::find(known.begin(), known.end(), table) == known.end()) {
+        std::fprintf(stderr, "未知的表: %s\n", table.c_str());
+        return Usage();
+    }
     auto csv = ReadOrComplain(csvPath);
     if (!csv) return 1;
     engine::LogCapture capture;
