@@ -17,14 +17,29 @@ SaveStore::SaveStore() : SaveStore(engine::files::DataDir()) {}
 
 SaveStore::SaveStore(fs::path dataDir) : savePath_(dataDir / SAVE_FILE), deathPath_(dataDir / DEATH_FILE) {}
 
+SaveStore::SaveStore(fs::path savePath, fs::path deathPath)
+    : savePath_(std::move(savePath)), deathPath_(std::move(deathPath)) {}
+
 SaveStore::~SaveStore() = default;
 
 std::string SaveStore::ToText(const SaveData& save) { return engine::json::Dump(save, true); }
 
 void SaveStore::InstallSave(std::unique_ptr<SaveData> save) { current_ = std::move(save); }
 
+// Temporary files of writes that a crash interrupted; the save itself is always whole.
+void SaveStore::RemoveStaleTempFiles() {
+    std::error_code ec;
+    std::string prefix = savePath_.filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(savePath_.parent_path(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+    }
+}
+
 SaveData* SaveStore::LoadCurrentGame() {
+    lastLoadError_.clear();
+    if (moveAsideUnreadable_) RemoveStaleTempFiles();
     if (!engine::files::Exists(savePath_)) {
+        lastLoadError_ = "没有存档文件 " + savePath_.string();
         IsNewGame = true;
         return nullptr;
     }
@@ -37,6 +52,7 @@ SaveData* SaveStore::LoadCurrentGame() {
         if (json.is_discarded()) throw std::runtime_error("存档不是有效的 JSON");
         if (json.is_null()) {
             current_.reset();
+            lastLoadError_ = "存档内容为空";
             Log::Warning("[存档] JSON 解析为 null，创建新游戏");
             MoveAsideBrokenSave();
             return nullptr;
@@ -58,6 +74,7 @@ SaveData* SaveStore::LoadCurrentGame() {
         return current_.get();
     } catch (const std::exception& e) {
         current_.reset();
+        lastLoadError_ = e.what();
         Log::Error(std::string("加载存档失败，创建新游戏: ") + e.what());
         MoveAsideBrokenSave();
         return nullptr;
@@ -67,6 +84,7 @@ SaveData* SaveStore::LoadCurrentGame() {
 // An unreadable save is kept beside the new one, so a new game never destroys a museum that a
 // maintainer could still repair.
 void SaveStore::MoveAsideBrokenSave() {
+    if (!moveAsideUnreadable_) return;
     std::string stamp = utc_time::FileStamp();
     fs::path target = savePath_;
     target += ".broken-" + stamp;
@@ -93,8 +111,7 @@ bool SaveStore::SaveCurrentGame() {
     if (!current_) return false;
     std::string error;
     try {
-        current_->OnBeforeSave();
-        if (engine::files::WriteText(savePath_, ToText(*current_), &error)) {
+        if (engine::files::WriteText(savePath_, CurrentSaveText(), &error)) {
             Log::Info("[存档] 已保存完整游戏数据 → " + savePath_.string());
             return true;
         }
@@ -103,6 +120,12 @@ bool SaveStore::SaveCurrentGame() {
     }
     Log::Error("[存档] 保存失败: " + error);
     return false;
+}
+
+std::string SaveStore::CurrentSaveText() {
+    if (!current_) return {};
+    current_->OnBeforeSave();
+    return ToText(*current_);
 }
 
 SaveData& SaveStore::CreateNewGame(bool extend) {

@@ -21,6 +21,8 @@ class SaveStore {
     // The files live in dataDir; without one, in the game's data directory.
     SaveStore();
     explicit SaveStore(std::filesystem::path dataDir);
+    // Explicit file paths (the developer tool reads a save wherever it lies).
+    SaveStore(std::filesystem::path savePath, std::filesystem::path deathPath);
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -36,6 +38,10 @@ class SaveStore {
     const std::filesystem::path& DeathPath() const { return deathPath_; }
     // Where the last unreadable save file was moved, if one was.
     const std::optional<std::filesystem::path>& LastBrokenSaveCopy() const { return lastBrokenCopy_; }
+    // Why the last load gave no save ("" after a successful load).
+    const std::string& LastLoadError() const { return lastLoadError_; }
+    // The game moves an unreadable save aside; a tool that only inspects a file turns it off.
+    void SetMoveAsideUnreadable(bool move) { moveAsideUnreadable_ = move; }
 
     // Reads and installs the save. nullptr when there is none or it cannot be read; an unreadable
     // file is first moved aside (game_save.json.broken-<UTC time>) so that a new game never
@@ -59,15 +65,20 @@ class SaveStore {
     template <class M>
     void SaveExtraModule(const std::string& key, const M& data);
 
-    // The text the game writes for a save.
+    // The text the game writes for the current save, after the before-save hooks; "" without one.
+    std::string CurrentSaveText();
+    // The text of a save as it stands.
     static std::string ToText(const SaveData& save);
 
   private:
     void MoveAsideBrokenSave();
+    void RemoveStaleTempFiles();
     void InstallSave(std::unique_ptr<SaveData> save);
 
     std::filesystem::path savePath_;
     std::filesystem::path deathPath_;
     std::unique_ptr<SaveData> current_;
     std::optional<std::filesystem::path> lastBrokenCopy_;
+    std::string lastLoadError_;
+    bool moveAsideUnreadable_ = true;
 };
