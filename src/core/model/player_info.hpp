@@ -8,8 +8,8 @@
 #include "core/model/config_rows.hpp"
 #include "core/model/player_props.hpp"
 #include "core/model/seal_daily_result.hpp"
+#include "core/model/serializable_dicts.hpp"
 #include "engine/base/json_record.hpp"
-#include "engine/base/serializable_dictionary.hpp"
 #include "items/model/inventory.hpp"
 
 enum class PlayerBehaviorStatus : int { 休整 = 0, 探索 = 1 };
@@ -23,7 +23,7 @@ class PlayerInfo {
   public:
     int _survivalDays = 0;
     // Completed sacrifice tasks per task level (RecordTaskFinish).
-    engine::SerializableDictionary<int, int> taskFinishCount;
+    SerializableIntIntDict taskFinishCount;
     int layFlatDays = 0;
     int sanValue = 0;
     int maxSanValue = 0;

@@ -6,6 +6,7 @@
 // Scan orders matter to players (which stack is taken, where a new item lands):
 //  - lookups, counts, removals and the stack search walk column order (x outer, y inner);
 //  - free-space searches walk row order (y outer, x inner), unrotated before rotated.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -216,11 +217,15 @@ class Inventory {
 
   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(height) + y; }
-    void SetCell(int x, int y, InventoryItemPtr rec) { items_[Index(x, y)] = std::move(rec); }
+    void SetCell(int x, int y, InventoryItemPtr rec);
+    bool RectEmpty(int x, int y, int w, int h) const;
+    void ResetGrid();
     void RebuildSerializedItems(std::vector<InventoryItemWrapper>& out) const;
     void CopyFrom(const Inventory& other);
 
     // Cell contents, column-major ([x * height + y]); empty cells hold nothing.
     std::vector<InventoryItemPtr> items_;
     std::vector<InventorySlot> slots_;
+    // Occupancy per row, bit x set when cell (x, y) holds a record; keeps free-space scans cheap.
+    std::vector<std::vector<std::uint64_t>> rowBits_;
 };

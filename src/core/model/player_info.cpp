@@ -1,0 +1,242 @@
+#include "core/model/player_info.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "core/model/config_manager.hpp"
+#include "core/model/death_leaderboard.hpp"
+#include "core/model/event_handler.hpp"
+#include "core/model/game_data.hpp"
+#include "core/model/museum_info.hpp"
+#include "core/model/settings.hpp"
+#include "core/model/shared_random.hpp"
+#include "engine/base/log.hpp"
+#include "items/model/guid.hpp"
+
+namespace {
+
+std::string UtcNowText() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof(buf), "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// Two decimals, halves to the even neighbour, in single precision.
+float RoundTwoDecimals(float value) {
+    const float scaled = value * 100.0f;
+    return std::nearbyint(scaled) / 100.0f;
+}
+
+const PlayerDetails& LevelRow(int survivalDays) {
+    return ConfigManager::Instance().PlayerConfigs.GetPlayerDetailsBySurvivalDays(survivalDays);
+}
+
+// Sum of one final bonus over the exhibits standing in the museum.
+template <class Getter>
+float ExhibitSum(Getter get) {
+    const MuseumInfo* museum = GameData::museumInfo();
+    if (!museum) return 0;
+    float sum = 0;
+    for (const auto& [id, exhibit] : museum->boothKeyValuePairs)
+        if (exhibit.itemProperty) sum += get(*exhibit.itemProperty);
+    return sum;
+}
+
+}  // namespace
+
+void PlayerInfo::CreateNew(int /*width*/, int /*height*/) {
+    uid = NewGuidString();
+    createTime = UtcNowText();
+    _survivalDays = 1;
+    curSelectMapId = 101;
+    taskFinishCount = SerializableIntIntDict{};
+    layFlatDays = 0;
+    const PlayerDetails& row = LevelRow(1);
+    sanValue = maxSanValue = row.sanValue;
+    hpValue = maxHpValue = static_cast<float>(row.hp);
+    atkValue = static_cast<float>(row.atk);
+    atkSpeedValue = row.atkSpeed;
+    coin = static_cast<float>(Settings::startCoin);
+    behaviorStatus = PlayerBehaviorStatus::休整;
+    level = row.Level;
+    inventory = Inventory{};
+    inventory.inventoryType = InventoryType::背包;
+    inventory.Init(row.inventoryWidth, row.inventoryHeight, "背包");
+    playerProps = PlayerProps{};
+    playerProps.Initialize(row.propCapacity);
+}
+
+void PlayerInfo::ClearState() { playerWorldPos = engine::Vector3{}; }
+
+void PlayerInfo::SetSurvivalDays(int days) {
+    _survivalDays = days;
+    CheckUpgrade();
+}
+
+void PlayerInfo::CheckUpgrade() {
+    const PlayerDetails& row = LevelRow(_survivalDays);
+    if (row.Level == level) return;
+    maxSanValue = row.sanValue;
+    hpValue = maxHpValue = static_cast<float>(row.hp);
+    atkValue = static_cast<float>(row.atk);
+    level = row.Level;
+    atkSpeedValue = row.atkSpeed;
+    inventory.ChangeCapacity(row.inventoryWidth, row.inventoryHeight);
+    if (row.propCapacity > playerProps.PropCapacity()) playerProps.UpgradeCapacity(row.propCapacity);
+}
+
+void PlayerInfo::StartRest(SettleType settleType) {
+    _survivalDays += 1;
+    CheckUpgrade();
+    if (settleType == SettleType::躺平) layFlatDays += 1;
+    hpValue = maxHpValue;
+    AddSanValue(static_cast<float>(Settings::recoverSan));
+}
+
+void PlayerInfo::AddSanValue(float value) {
+    engine::Log::InfoF("当前San:{0} $扣除{1}剩余San:{2}", sanValue, value,
+                       static_cast<float>(sanValue) + value);
+    sanValue += static_cast<int>(std::trunc(value));
+    if (sanValue <= 0) {
+        sanValue = 0;
+        EventHandler::CallSanValueZeroEvent(DeathVisualMode::Full);
+    } else {
+        sanValue = std::min(sanValue, maxSanValue);
+    }
+    EventHandler::CallUpdatePlayerInfoEvent(*this);
+}
+
+void PlayerInfo::AddHpValue(int value, bool isNotice) {
+    hpValue = std::min(hpValue + static_cast<float>(value), maxHpValue);
+    if (hpValue <= 0) {
+        EventHandler::CallHpValueZeroEvent();
+        EventHandler::CallUpdatePlayerInfoEvent(*this);
+    } else if (isNotice) {
+        EventHandler::CallUpdatePlayerInfoEvent(*this);
+    }
+}
+
+void PlayerInfo::RecoverHp() { hpValue = maxHpValue; }
+
+void PlayerInfo::TakeDamage(int damage) {
+    if (damage <= 0) return;
+    float excess = 0;
+    if (hpValue > 0) {
+        const float before = hpValue;
+        hpValue -= static_cast<float>(damage);
+        if (hpValue >= 0) {
+            EventHandler::CallUpdatePlayerInfoEvent(*this);
+            if (hpValue == 0) EventHandler::CallHpValueZeroEvent();
+            return;
+        }
+        hpValue = 0;
+        excess = static_cast<float>(damage) - before;
+    } else {
+        excess = static_cast<float>(damage);
+    }
+    EventHandler::CallUpdatePlayerInfoEvent(*this);
+    if (excess > 0 && sanValue >= 1) AddSanValue(-excess);
+    if (hpValue <= 0) EventHandler::CallHpValueZeroEvent();
+}
+
+int PlayerInfo::ReduceSumValueByBoxDetails(const BoxDetails& boxDetails, int& reduceSan) {
+    if (Settings::invincible) {
+        reduceSan = 0;
+        return sanValue;
+    }
+    FreshRandom random;
+    const int lo = boxDetails.MinimumSan(level), hi = boxDetails.MaximumSan(level);
+    const int r = random.Range(lo, hi + 1);
+    reduceSan = r;
+    AddSanValue(static_cast<float>(-r));
+    return sanValue;
+}
+
+PlayerSanState PlayerInfo::GetPlayerStates(int san) const {
+    const float ratio = static_cast<float>(san) / static_cast<float>(maxSanValue);
+    if (ratio >= 0.75f) return PlayerSanState::Good;
+    if (ratio >= 0.25f) return PlayerSanState::Confused;
+    return PlayerSanState::NearBreakdown;
+}
+
+PlayerLevelDes PlayerInfo::GetLevelDes() const {
+    return static_cast<PlayerLevelDes>(LevelRow(_survivalDays).Level);
+}
+
+std::string PlayerInfo::Name() const {
+    const DeathLeaderboard* deaths = GameData::deathLeaderboard();
+    const size_t before = deaths ? deaths->records.size() : 0;
+    return fmt::format("第{0}任馆主", before + 1);
+}
+
+float PlayerInfo::TotalHp() const {
+    return maxHpValue + ExhibitSum([](const ItemProperty& p) { return p.HpFinalAdd(); });
+}
+
+float PlayerInfo::TotalAtk() const {
+    return atkValue + ExhibitSum([](const ItemProperty& p) { return p.AttackFinalAdd(); });
+}
+
+float PlayerInfo::TotalAtkSpeed() const {
+    return atkSpeedValue -
+           ExhibitSum([](const ItemProperty& p) { return p.AttackSpeedFinalAdd(); }) / 1000.0f;
+}
+
+void PlayerInfo::SetAd_freeTaskProgress(int value) { _Ad_freeTaskProgress = std::min(value, 3); }
+
+bool PlayerInfo::TryNoAd() {
+    if (_Ad_freeTaskProgress >= Settings::AD_FREE_KILL_MONSTER) {
+        _Ad_freeTaskProgress = 0;
+        return true;
+    }
+    return false;
+}
+
+void PlayerInfo::RecordTaskFinish(int taskLevel) { taskFinishCount[taskLevel] += 1; }
+
+SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sealStageBonus,
+                                                     float totalSealLevel) {
+    // The museum's operating days: every dead curator's days plus the current curator's.
+    int operatingDays = GameData::player() ? GameData::player()->SurvivalDays() : 0;
+    if (const DeathLeaderboard* deaths = GameData::deathLeaderboard())
+        for (const auto& r : deaths->records) operatingDays += r.survivalDays;
+    float multiplier = 1.0f;
+    if (operatingDays > 20)
+        multiplier = 2.1f;
+    else if (operatingDays >= 11)
+        multiplier = 1.9f;
+    else if (operatingDays >= 6)
+        multiplier = 1.8f;
+    return CalculateDailySealChange(survivalDays, sealStageBonus, totalSealLevel, multiplier);
+}
+
+SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sealStageBonus,
+                                                     float totalSealLevel, float stageMultiplier) {
+    const float decay =
+        (1.0f - sealStageBonus) *
+        ((Settings::sealAttenuationCoefficient * static_cast<float>(survivalDays) + 1.0f) * stageMultiplier);
+    const float recover = std::min(Settings::sealLevelCoefficient * totalSealLevel, 20.0f);
+    SealDailyResult result;
+    result.DailyRecover = RoundTwoDecimals(recover);
+    result.DailyDecay = RoundTwoDecimals(decay);
+    result.NetChange = result.DailyRecover - result.DailyDecay;
+    return result;
+}
+
+void PlayerInfo::OnBeforeSave() {
+    if (!explorerSnapshot) return;
+    if (auto snapshot = explorerSnapshot()) {
+        playerDirection = snapshot->direction;
+        playerWorldPos = snapshot->position;
+    }
+}
+
+void PlayerInfo::OnAfterLoad() {
+    inventory.InitSlots();
+    // A resting curator has no run in progress; the save drops its run record (SaveData does it
+    // right after this hook, as it owns the record).
+}

@@ -1,0 +1,57 @@
+#include "items/model/inventory_utility.hpp"
+
+#include "core/model/config_manager.hpp"
+#include "engine/base/log.hpp"
+
+namespace {
+
+const ItemDetails* Kind(int code) { return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code); }
+
+// Backpack first, then the warehouse.
+bool PlaceIntoEither(int code, const ItemDetails& kind, ItemPropertyPtr property, Inventory& first,
+                     Inventory& second) {
+    if (first.QuickPlace(code, kind.width, kind.height, false, property, 1).first) return true;
+    return second.QuickPlace(code, kind.width, kind.height, false, std::move(property), 1).first;
+}
+
+}  // namespace
+
+Inventory InventoryUtility::CloneInventory(const Inventory& source) {
+    Inventory copy;
+    copy.Init(source.width, source.height, source.name);
+    copy.inventoryType = source.inventoryType;
+    for (const auto& root : source.GetAllItems()) {
+        auto placed = copy.Place(root->Code(), root->Width(), root->Height(), root->RootX, root->RootY,
+                                 root->IsRotate, root->itemProperty, root->StackCount());
+        placed->SetLoadEnd(root->LoadEnd());
+    }
+    return copy;
+}
+
+bool InventoryUtility::TryPlaceAllItem(const std::vector<int>& itemCodes, Inventory& playerInv,
+                                       Inventory& storageInv) {
+    if (itemCodes.empty()) return true;
+    Inventory bagTrial = CloneInventory(playerInv);
+    Inventory storeTrial = CloneInventory(storageInv);
+    for (int code : itemCodes) {
+        const ItemDetails* kind = Kind(code);
+        if (!kind) return false;
+        if (!PlaceIntoEither(code, *kind, nullptr, bagTrial, storeTrial)) return false;
+    }
+    for (int code : itemCodes)
+        PlaceIntoEither(code, *Kind(code), ItemProperty::Create(code), playerInv, storageInv);
+    return true;
+}
+
+void InventoryUtility::PlaceAllItem(const std::vector<int>& itemCodes, Inventory& playerInv,
+                                    Inventory& storageInv) {
+    for (int code : itemCodes) {
+        const ItemDetails* kind = Kind(code);
+        if (!kind) {
+            engine::Log::WarningF("奖励物品ID {0} 不存在，已跳过", code);
+            continue;
+        }
+        if (!PlaceIntoEither(code, *kind, ItemProperty::Create(code), playerInv, storageInv))
+            engine::Log::WarningF("背包和仓库已满，奖励物品 {0} 未能放入", kind->itemName);
+    }
+}
