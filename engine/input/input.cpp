@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct InputState {
     float lastPinchDistance = -1;
     std::string typed, composition;
     Vec2 scale{1, 1};
+    std::vector<std::function<void()>> injected;
 };
 
 InputState& S() {
@@ -104,6 +106,11 @@ void UpdatePinch() {
     s.lastPinchDistance = d;
 }
 
+void ApplyPointerDown(std::int64_t id, Vec2 pos);
+void ApplyPointerMove(std::int64_t id, Vec2 pos);
+void ApplyPointerUp(std::int64_t id, Vec2 pos);
+void ApplyKey(SDL_Scancode k, bool isDown);
+
 }  // namespace
 
 void Input::ConfigureHints() {
@@ -125,6 +132,9 @@ void Input::BeginFrame() {
         p.downThisFrame = p.upThisFrame = false;
         p.delta = {0, 0};
     }
+    std::vector<std::function<void()>> pending;
+    pending.swap(s.injected);
+    for (auto& f : pending) f();
 }
 
 void Input::Reset() {
@@ -141,14 +151,14 @@ void Input::HandleEvent(const SDL_Event& e) {
     auto& s = S();
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (!e.key.repeat) InjectKey(e.key.keysym.scancode, true);
+            if (!e.key.repeat) ApplyKey(e.key.keysym.scancode, true);
             break;
         case SDL_KEYUP:
-            InjectKey(e.key.keysym.scancode, false);
+            ApplyKey(e.key.keysym.scancode, false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            InjectPointerMove(-1, ToSurface(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            ApplyPointerMove(-1, ToSurface(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -158,9 +168,9 @@ void Input::HandleEvent(const SDL_Event& e) {
             bool isDown = e.type == SDL_MOUSEBUTTONDOWN;
             if (b == 0) {
                 if (isDown)
-                    InjectPointerDown(-1, pos);
+                    ApplyPointerDown(-1, pos);
                 else
-                    InjectPointerUp(-1, pos);
+                    ApplyPointerUp(-1, pos);
             } else {
                 s.mouseButtons[b] = isDown;
                 (isDown ? s.mouseDown[b] : s.mouseUp[b]) = true;
@@ -234,7 +244,9 @@ float Input::PinchDelta() { return S().pinch; }
 const std::string& Input::TextTyped() { return S().typed; }
 const std::string& Input::Composition() { return S().composition; }
 
-void Input::InjectPointerDown(std::int64_t id, Vec2 pos) {
+namespace {
+
+void ApplyPointerDown(std::int64_t id, Vec2 pos) {
     Down(id, pos, id != -1);
     if (id == -1) {
         auto& s = S();
@@ -245,7 +257,7 @@ void Input::InjectPointerDown(std::int64_t id, Vec2 pos) {
     }
 }
 
-void Input::InjectPointerMove(std::int64_t id, Vec2 pos) {
+void ApplyPointerMove(std::int64_t id, Vec2 pos) {
     Move(id, pos, id != -1);
     if (id == -1) {
         S().mouse = pos;
@@ -253,7 +265,7 @@ void Input::InjectPointerMove(std::int64_t id, Vec2 pos) {
     }
 }
 
-void Input::InjectPointerUp(std::int64_t id, Vec2 pos) {
+void ApplyPointerUp(std::int64_t id, Vec2 pos) {
     Up(id, pos);
     if (id == -1) {
         auto& s = S();
@@ -263,7 +275,7 @@ void Input::InjectPointerUp(std::int64_t id, Vec2 pos) {
     }
 }
 
-void Input::InjectKey(SDL_Scancode k, bool isDown) {
+void ApplyKey(SDL_Scancode k, bool isDown) {
     if (k < 0 || k >= SDL_NUM_SCANCODES) return;
     auto& s = S();
     if (isDown && !s.keys[k]) s.down[k] = true;
@@ -271,9 +283,27 @@ void Input::InjectKey(SDL_Scancode k, bool isDown) {
     s.keys[k] = isDown;
 }
 
-void Input::InjectText(const std::string& text) {
+void ApplyText(const std::string& text) {
     S().typed += text;
     S().composition.clear();
+}
+
+}  // namespace
+
+void Input::InjectPointerDown(std::int64_t id, Vec2 pos) {
+    S().injected.push_back([=] { ApplyPointerDown(id, pos); });
+}
+void Input::InjectPointerMove(std::int64_t id, Vec2 pos) {
+    S().injected.push_back([=] { ApplyPointerMove(id, pos); });
+}
+void Input::InjectPointerUp(std::int64_t id, Vec2 pos) {
+    S().injected.push_back([=] { ApplyPointerUp(id, pos); });
+}
+void Input::InjectKey(SDL_Scancode k, bool down) {
+    S().injected.push_back([=] { ApplyKey(k, down); });
+}
+void Input::InjectText(const std::string& text) {
+    S().injected.push_back([=] { ApplyText(text); });
 }
 
 }  // namespace engine

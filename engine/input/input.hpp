@@ -60,7 +60,8 @@ class Input {
     static const std::string& TextTyped();
     static const std::string& Composition();
 
-    // Synthetic input for automation and tests; applied like real events.
+    // Synthetic input for automation and tests: queued and applied at the start of the next
+    // frame, as if it had arrived with that frame's events.
     static void InjectPointerDown(std::int64_t id, Vec2 position);
     static void InjectPointerMove(std::int64_t id, Vec2 position);
     static void InjectPointerUp(std::int64_t id, Vec2 position);

@@ -25,7 +25,8 @@ SDL_BlendMode ToSdl(BlendMode m) {
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    // Only while its renderer is still the one it was made for; a destroyed renderer freed it.
+    if (texture_ && owner_ && RendererGeneration(owner_) == generation_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     owner_ = nullptr;
     width_ = height_ = 0;
@@ -34,8 +35,11 @@ void RenderTarget::Release() {
 bool RenderTarget::Ensure(SDL_Renderer* renderer, int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (texture_ && owner_ == renderer && width_ == width && height_ == height) return true;
+    std::uint64_t gen = UseRenderer(renderer);
+    if (texture_ && owner_ == renderer && generation_ == gen && width_ == width && height_ == height)
+        return true;
     Release();
+    generation_ = gen;
     texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture_) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);

@@ -33,6 +33,7 @@ class RenderTarget {
   private:
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    std::uint64_t generation_ = 0;
     int width_ = 0, height_ = 0;
 };
 

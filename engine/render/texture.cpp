@@ -162,6 +162,20 @@ void ForgetRendererTextures(SDL_Renderer* renderer) {
     reg.generation.erase(it);
 }
 
+void AbandonAllRendererTextures() {
+    auto& reg = Registry();
+    for (Texture* t : reg.textures) t->DropGpu(false);
+    reg.generation.clear();
+}
+
+std::uint64_t RendererGeneration(SDL_Renderer* renderer) {
+    auto& reg = Registry();
+    auto it = reg.generation.find(renderer);
+    return it == reg.generation.end() ? 0 : it->second;
+}
+
+std::uint64_t UseRenderer(SDL_Renderer* renderer) { return GenerationOf(renderer); }
+
 std::shared_ptr<Sprite> Sprite::Whole(TexturePtr tex, float pixelsPerUnit, std::string name) {
     auto s = std::make_shared<Sprite>();
     s->rect = {0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};

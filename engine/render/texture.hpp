@@ -54,6 +54,7 @@ class Texture {
 
   private:
     friend void ForgetRendererTextures(SDL_Renderer* renderer);
+    friend void AbandonAllRendererTextures();
     void DropGpu(bool destroy);
 
     int width_, height_;
@@ -72,6 +73,13 @@ using TexturePtr = std::shared_ptr<Texture>;
 // Destroys every renderer copy made for this renderer. Call before SDL_DestroyRenderer;
 // textures upload again on the next renderer they are drawn with.
 void ForgetRendererTextures(SDL_Renderer* renderer);
+// Drops every renderer copy without destroying it, for when a renderer may already be gone
+// (its destruction freed them). A renderer at a reused address then starts afresh.
+void AbandonAllRendererTextures();
+// Generation under which copies made for this renderer are valid (0 when unknown).
+std::uint64_t RendererGeneration(SDL_Renderer* renderer);
+// Registers the renderer if needed and returns its generation.
+std::uint64_t UseRenderer(SDL_Renderer* renderer);
 
 // A region of a texture, with a pivot, a pixels-per-unit scale for the world and borders
 // for nine-slice drawing (left, bottom, right, top, in texture pixels).
