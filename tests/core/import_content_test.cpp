@@ -33,8 +33,18 @@ TEST(ShippedContent, BuiltTablesLoadLikeTheImport) {
     }
     std::string error;
     ASSERT_TRUE(loaded.LoadFromDirectory(built, &error)) << error;
-    EXPECT_EQ(engine::json::Dump(loaded.ItemConfigs), engine::json::Dump(imported.ItemConfigs));
-    EXPECT_EQ(engine::json::Dump(loaded.MapConfigs), engine::json::Dump(imported.MapConfigs));
-    EXPECT_EQ(engine::json::Dump(loaded.TaskConfigs), engine::json::Dump(imported.TaskConfigs));
-    EXPECT_EQ(engine::json::Dump(loaded.dialogueConfig), engine::json::Dump(imported.dialogueConfig));
+    // Row by row, so a difference names its row instead of printing whole tables.
+    auto same = [](const auto& a, const auto& b, const char* table) {
+        ASSERT_EQ(a.list.size(), b.list.size()) << table << " (rebuild seal-content if the tables changed)";
+        for (size_t i = 0; i < a.list.size(); ++i)
+            ASSERT_EQ(engine::json::Dump(a.list[i], false), engine::json::Dump(b.list[i], false))
+                << table << " row " << i;
+    };
+    same(loaded.ItemConfigs, imported.ItemConfigs, "item");
+    same(loaded.BoxConfigs, imported.BoxConfigs, "ruins");
+    same(loaded.MapConfigs, imported.MapConfigs, "map");
+    same(loaded.monsterConfigs, imported.monsterConfigs, "monster");
+    same(loaded.affixConfigs, imported.affixConfigs, "affix");
+    same(loaded.TaskConfigs, imported.TaskConfigs, "task");
+    same(loaded.dialogueConfig, imported.dialogueConfig, "dialogue");
 }
