@@ -24,6 +24,7 @@ struct Life {
     bool alive = true;
 };
 struct World;
+struct FrameCalls;
 }  // namespace detail
 
 // Base of GameObject and Component: identity for weak handles and destruction state.
@@ -34,7 +35,8 @@ class Object {
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    // True once Destroy() was called (the object goes at the end of the frame).
+    // True once Destroy() was called; the object goes at the end of the frame and stays fully
+    // usable (GetComponent included) until then.
     bool IsDestroying() const { return destroying_; }
     const std::shared_ptr<detail::Life>& life() const { return life_; }
 
@@ -115,11 +117,13 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend struct detail::World;
+    friend struct detail::FrameCalls;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable seen without a matching OnDisable
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 
 class GameObject : public Object {
@@ -248,7 +252,6 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->IsDestroying()) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -258,7 +261,6 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->IsDestroying()) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;

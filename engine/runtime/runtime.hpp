@@ -26,6 +26,9 @@ class Runtime {
     // Runs one frame. measuredDelta is the real time since the previous frame; it is ignored
     // while Time has a fixed frame step.
     static void Frame(double measuredDelta);
+    // Clears the output and runs the render hooks; Frame() does this with present = true.
+    // Without presenting, the pixels can still be read back (screenshots).
+    static void Render(bool present);
 
     // Back to a blank runtime: every scene, object, routine, hook and the clock. The persistent
     // scene is recreated empty. Reset handlers run after that.

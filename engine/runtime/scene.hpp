@@ -45,6 +45,7 @@ class Scene {
   private:
     friend struct detail::World;
     friend class GameObject;
+    friend class SceneManager;
     Scene() = default;
     std::string name_;
     int handle_ = 0;
