@@ -175,6 +175,9 @@ Routine Screenshot(ScriptContext& ctx, const ScriptLine& line) {
 }  // namespace
 
 void UiSystem::RegisterScriptCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     ScriptCommands::Register("click", Click, 1, 1, "click PATH");
     ScriptCommands::Register("drag", Drag, 2, 2, "drag PATH PATH");
     ScriptCommands::Register("drag-to", DragTo, 3, 3, "drag-to PATH X Y");
