@@ -328,6 +328,8 @@ void AudioSource::Play() {
     time_ = 0;
     waitingForSamples_ = false;
     if (!AudioDevice::IsOpen()) return;
+    // Nobody hears the silent device: long clips are not worth rendering for it.
+    if (AudioDevice::IsSilent() && !clip->Rendered() && clip->Length() > kAsyncRenderSeconds) return;
     if (!clip->Rendered() && clip->Length() > kAsyncRenderSeconds) {
         clip->RenderAsync();
         waitingForSamples_ = true;

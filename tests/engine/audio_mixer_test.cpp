@@ -109,9 +109,13 @@ TEST_F(AudioMixerTest, SilentDevicePlaysWithoutHanging) {
     shortOne.Play();
     EXPECT_TRUE(shortOne.clip->Rendered());  // short clips render at once
     longOne.Play();
-    EXPECT_TRUE(longOne.IsPlaying());  // long ones render on a worker meanwhile
-    for (int i = 0; i < 200 && !longOne.clip->Rendered(); ++i)
+    EXPECT_TRUE(longOne.IsPlaying());
+    EXPECT_FALSE(longOne.clip->Rendered()) << "long clips are not rendered for the silent device";
+    // Rendered anyway (a prewarm), it plays on a channel.
+    longOne.clip->RenderAsync();
+    for (int i = 0; i < 400 && !longOne.clip->Rendered(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    longOne.Play();
     AudioSource::TickAll(0.1f);
     EXPECT_TRUE(longOne.clip->Rendered());
     AudioMixer::SetFloat("BGMVol", -10.0f);
