@@ -64,12 +64,15 @@ double DotNetRandom::SampleForLargeRange() {
 int DotNetRandom::Next() { return InternalSample(); }
 
 int DotNetRandom::Next(int maxExclusive) {
-    if (maxExclusive <= 0) return 0;
-    return static_cast<int>(Sample() * maxExclusive);
+    const int v = static_cast<int>(Sample() * maxExclusive);
+    return maxExclusive <= 0 ? 0 : v;
 }
 
 int DotNetRandom::Next(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive) {
+        InternalSample();
+        return minInclusive;
+    }
     const long long range = static_cast<long long>(maxExclusive) - minInclusive;
     if (range <= INT_MAX) return static_cast<int>(Sample() * static_cast<double>(range)) + minInclusive;
     return static_cast<int>(static_cast<long long>(SampleForLargeRange() * static_cast<double>(range)) +

@@ -13,6 +13,8 @@ class DotNetRandom {
 
     // A value in [0, 2147483647).
     int Next();
+    // Every call below consumes its draw even for an empty range, so the sequence of a caller
+    // that asks for an empty range once stays aligned with the reference.
     // A value in [0, maxExclusive); 0 when maxExclusive <= 0.
     int Next(int maxExclusive);
     // a + floor(sample * (b - a)); a when b <= a.

@@ -64,9 +64,16 @@ TEST(DotNetRandomTest, RangesStayInBoundsAndDegenerateRangesReturnTheLowEnd) {
         const int w = r.Next(INT_MIN, INT_MAX);  // wider than int: the two-draw form
         EXPECT_LT(w, INT_MAX);
     }
+}
+
+TEST(DotNetRandomTest, EmptyRangesReturnTheLowEndAndStillConsumeADraw) {
+    DotNetRandom r(3), reference(3);
     EXPECT_EQ(r.Next(4, 4), 4);
     EXPECT_EQ(r.Next(4, 2), 4);
     EXPECT_EQ(r.Next(0), 0);
+    EXPECT_EQ(r.Next(-5), 0);
+    for (int i = 0; i < 4; ++i) reference.Next();
+    EXPECT_EQ(r.Next(), reference.Next());
 }
 
 TEST(DotNetRandomTest, NextDoubleIsTheScaledDraw) {
