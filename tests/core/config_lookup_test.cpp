@@ -357,3 +357,13 @@ TEST(ConfigLoading, MissingTablesAreReportedAndLeaveTheOthersLoaded) {
     EXPECT_NE(ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(1), nullptr);
     std::filesystem::remove_all(dir);
 }
+
+TEST(ConfigLoading, ContentFolderIsTheFlagOrBesideTheBinary) {
+    EXPECT_EQ(ConfigManager::ResolveContentDir("/data/tables", "/opt/game/seal-museum"),
+              std::filesystem::path("/data/tables"));
+    EXPECT_EQ(ConfigManager::DefaultContentDir("/opt/game/seal-museum"),
+              std::filesystem::path("/opt/game/content/tables"));
+    // Without a flag the running binary decides, wherever it was started from.
+    EXPECT_EQ(ConfigManager::ResolveContentDir("", "whatever").filename(), "tables");
+    EXPECT_TRUE(ConfigManager::ResolveContentDir("", "whatever").is_absolute());
+}

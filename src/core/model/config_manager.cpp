@@ -112,3 +112,12 @@ bool ConfigManager::LoadFromDirectory(const std::filesystem::path& dir, std::str
 std::filesystem::path ConfigManager::DefaultContentDir(const std::filesystem::path& exePath) {
     return exePath.parent_path() / "content" / "tables";
 }
+
+std::filesystem::path ConfigManager::ResolveContentDir(std::string_view contentDirFlag,
+                                                       std::string_view argv0) {
+    if (!contentDirFlag.empty()) return std::filesystem::path(std::string(contentDirFlag));
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = std::filesystem::absolute(std::filesystem::path(std::string(argv0)), ec);
+    return DefaultContentDir(exe);
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/config_tables.hpp"
@@ -40,6 +41,9 @@ class ConfigManager {
     bool LoadFromDirectory(const std::filesystem::path& dir, std::string* error = nullptr);
     // <exe dir>/content/tables: where the build puts the tables next to the game.
     static std::filesystem::path DefaultContentDir(const std::filesystem::path& exePath);
+    // The folder to load: the --content-dir value when one is given, else the content folder
+    // next to the running binary (found through /proc/self/exe, else through argv0).
+    static std::filesystem::path ResolveContentDir(std::string_view contentDirFlag, std::string_view argv0);
 
     // File names of the tables inside the content directory.
     static constexpr const char* kBoxFile = "ruins.json";
