@@ -260,6 +260,10 @@ TEST(ItemImport, PropFunctionTableMessages) {
         "3003,镜,镜子,九,0,0\n"
         "3001,香,新描述,0,1,25\n"
         "3004,符,替你去死,2,1,0\n";
+    b.file =
+        "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,"
+        "width,height,minSealValue,maxSealValue,authenticate,affixs\n"
+        "3001,1,香,x,1,道具,false,NONE,1,0,0,1,1,0,0,false,\n";
     engine::LogCapture capture;
     auto props = b.ParsePropFunctionTable();
     ASSERT_EQ(props.size(), 2u);
@@ -271,6 +275,12 @@ TEST(ItemImport, PropFunctionTableMessages) {
               (std::vector<std::string>{"道具功能表列数不足：3002,符,1,2",
                                         "解析道具功能表行失败：3003,镜,镜子,九,0,0\n第 4 列 “九” 不是整数"}));
     EXPECT_EQ(LinesAt(capture, LogLevel::Info), std::vector<std::string>{"成功加载 2 条道具功能配置"});
+    capture.Clear();
+    auto items = b.ParseItemConfig();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].propDetails.des, "新描述");
+    EXPECT_EQ(LinesAt(capture, LogLevel::Warning),
+              std::vector<std::string>{"道具功能表 道具 3004 在物品配置表中不存在"});
 }
 
 TEST(ItemImport, ShapesSelectMatrixTypeAndTemplate) {
@@ -571,6 +581,11 @@ TEST(ImportAll, StrictCheckNamesEveryDanglingReference) {
          [](ConfigManager& t) { t.ItemConfigs.list.push_back(t.ItemConfigs.list[0]); }},
         {"道具 3001 没有道具功能",
          [](ConfigManager& t) { t.ItemConfigs.list[3].propDetails = PropDetails{}; }},
+        {"物品 2001 可鉴定但词条池为空", [](ConfigManager& t) { t.ItemConfigs.list[2].affixs.clear(); }},
+        {"地图 101 关卡 1 的首领 9001 不是首领怪物",
+         [](ConfigManager& t) {
+             t.MapConfigs.list[0].mapLevelDetails[0].bosses = {{9001, 1}};
+         }},
         {"馆主等级表第 2 行的存活天数小于上一行",
          [](ConfigManager& t) { t.PlayerConfigs.list[1].survivalDays = 0; }},
     };

@@ -1,5 +1,6 @@
 #include "core/model/table_import.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -553,7 +554,7 @@ std::string BuildItemConfig::PrefabPath(int templateIndex) {
 
 std::vector<ItemDetails> BuildItemConfig::ParseItemConfig() const {
     std::map<int, PropDetails> props = ParsePropFunctionTable();
-    return ParseQuotedTable<ItemDetails>(
+    auto items = ParseQuotedTable<ItemDetails>(
         file, "物品配置表", 16, [&](const Row& row, const Line&, std::vector<ItemDetails>& out) {
             ItemDetails d;
             d.code = row.Int(0);
@@ -586,6 +587,12 @@ std::vector<ItemDetails> BuildItemConfig::ParseItemConfig() const {
             }
             out.push_back(std::move(d));
         });
+    for (const auto& [code, prop] : props) {
+        bool named =
+            std::any_of(items.begin(), items.end(), [&](const ItemDetails& d) { return d.code == code; });
+        if (!named) engine::Log::WarningF("道具功能表 道具 {0} 在物品配置表中不存在", code);
+    }
+    return items;
 }
 
 // ---- affixes ---------------------------------------------------------------------------------
@@ -868,6 +875,7 @@ std::vector<std::string> CheckReferences(const ConfigManager& t) {
             if (!affixes.count(e.code)) report(fmt::format("物品 {0} 的词条 {1} 不存在", i.code, e.code));
         if (i.itemType == ItemType::道具 && i.propDetails.code != i.code)
             report(fmt::format("道具 {0} 没有道具功能", i.code));
+        if (i.authenticate && i.affixs.empty()) report(fmt::format("物品 {0} 可鉴定但词条池为空", i.code));
     }
     for (const auto& m : t.MapConfigs.list) {
         if (m.mapLevelDetails.empty()) report(fmt::format("地图 {0} 没有关卡", m.code));
@@ -878,9 +886,13 @@ std::vector<std::string> CheckReferences(const ConfigManager& t) {
             for (const auto& e : l.monsters)
                 if (!monsters.count(e.code))
                     report(fmt::format("地图 {0} 关卡 {1} 的怪物 {2} 不存在", m.code, l.code, e.code));
-            for (const auto& e : l.bosses)
-                if (!monsters.count(e.code))
+            for (const auto& e : l.bosses) {
+                const MonsterDetails* boss = t.monsterConfigs.GetMonsterDetailsByCode(e.code);
+                if (!boss)
                     report(fmt::format("地图 {0} 关卡 {1} 的首领 {2} 不存在", m.code, l.code, e.code));
+                else if (boss->monsterType != MonsterType::Boss)
+                    report(fmt::format("地图 {0} 关卡 {1} 的首领 {2} 不是首领怪物", m.code, l.code, e.code));
+            }
         }
     }
     for (const auto& m : t.monsterConfigs.list)
