@@ -1,6 +1,7 @@
 #include "items/model/inventory.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/model/config_manager.hpp"
 #include "core/model/shared_random.hpp"
@@ -365,6 +366,19 @@ bool Inventory::Place(InventoryItemPtr rec) {
 std::optional<GridCell> Inventory::FindFirstFit(int itemWidth, int itemHeight,
                                                 std::string_view excludeUniqueID) const {
     if (itemWidth <= 0 || itemHeight <= 0) return std::nullopt;
+    if (excludeUniqueID.empty() && width <= 64 && itemWidth <= width) {
+        // One word per row: OR the rows the item would cover, then look for a run of free bits.
+        const std::uint64_t inside = BitRange(0, width - itemWidth + 1);
+        for (int cy = 0; cy + itemHeight <= height; ++cy) {
+            std::uint64_t taken = 0;
+            for (int r = cy; r < cy + itemHeight; ++r) taken |= rowBits_[static_cast<size_t>(r)][0];
+            const std::uint64_t free = ~taken;
+            std::uint64_t starts = free & inside;
+            for (int k = 1; k < itemWidth && starts; ++k) starts &= free >> k;
+            if (starts) return GridCell{std::countr_zero(starts), cy};
+        }
+        return std::nullopt;
+    }
     for (int cy = 0; cy + itemHeight <= height; ++cy)
         for (int cx = 0; cx + itemWidth <= width; ++cx)
             if (CanPlace(itemWidth, itemHeight, cx, cy, excludeUniqueID)) return GridCell{cx, cy};
