@@ -1,0 +1,150 @@
+#include "ui/global_hint_manager.hpp"
+
+#include "core/model/death_leaderboard.hpp"
+#include "core/model/event_handler.hpp"
+#include "core/model/game_data.hpp"
+#include "core/model/settings.hpp"
+#include "core/scene_controller_manager.hpp"
+#include "engine/base/log.hpp"
+#include "engine/resources/resources.hpp"
+#include "engine/ui/ui_build.hpp"
+#include "ui/shell_style.hpp"
+
+void GlobalHintManager::OnSingletonAwake() {
+    engine::GameObject* self = gameObject();
+    if (!self->GetComponent<engine::RectTransform>()) self->AddComponent<engine::RectTransform>();
+    auto* canvas = self->GetComponent<engine::Canvas>();
+    if (!canvas) canvas = self->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    // Screens first, popups and notices above them, toasts on top.
+    screensParent = shell::Node(self, "Screens");
+    popupParent = shell::Node(self, "Popups");
+    boxPopup = BoxPopupUI::Create(self);
+    loadingUI = LoadingUI::Create(self);
+    uploadingUI = UploadingUI::Create(self);
+    hint = HintUI::Create(self, "HintUI", false);
+    dangerHint = HintUI::Create(self, "DangerHintUI", true);
+    EventHandler::AfterSceneLoadEvent.Subscribe(this, &GlobalHintManager::OnAfterSceneLoad);
+}
+
+void GlobalHintManager::OnDestroy() {
+    if (!IsRegisteredInstance()) return;
+    EventHandler::AfterSceneLoadEvent.Unsubscribe(this, &GlobalHintManager::OnAfterSceneLoad);
+    uiCache.Clear();
+}
+
+void GlobalHintManager::OnAfterSceneLoad() { uiCache.Clear(); }
+
+void GlobalHintManager::ShowHint(const std::string& message, float) {
+    if (HintUI* h = hint.get()) h->Open(message);
+}
+
+void GlobalHintManager::ShowDangerHint(const std::string& message, float) {
+    if (HintUI* h = dangerHint.get()) h->Open(message);
+}
+
+engine::Routine GlobalHintManager::ShowHintLater(std::string message) {
+    co_await engine::NextFrame{};
+    ShowHint(message, 2.0f);
+}
+
+void GlobalHintManager::DelayedShowHint(const std::string& message) { StartRoutine(ShowHintLater(message)); }
+
+void GlobalHintManager::ShowLoadingUI(const std::string& message, float) {
+    if (LoadingUI* l = loadingUI.get()) l->Open(message);
+}
+
+void GlobalHintManager::ShowUploadingUI(const std::string& message, float) {
+    if (UploadingUI* u = uploadingUI.get()) u->Open(message);
+}
+
+void GlobalHintManager::CloseLoadingUI() {
+    if (LoadingUI* l = loadingUI.get()) l->CloseImmediately();
+}
+
+void GlobalHintManager::CloseUploadingUI() {
+    if (UploadingUI* u = uploadingUI.get()) u->CloseImmediately();
+}
+
+void GlobalHintManager::ShowBoxPopup(const std::string& message, const std::string& title,
+                                     const std::string& leftText, std::function<void()> onLeft,
+                                     const std::string& rightText, std::function<void()> onRight) {
+    if (BoxPopupUI* p = boxPopup.get())
+        p->Show(message, title, leftText, std::move(onLeft), rightText, std::move(onRight));
+}
+
+IItemPopup* GlobalHintManager::ItemPopup() {
+    // Made once under the popup layer; it outlives scene loads like the manager itself.
+    if (engine::GameObject* o = itemPopup_.get()) return ScreenPart<IItemPopup>(o);
+    auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/ItemPopupUI");
+    if (!prefab || !prefab->instantiate) {
+        engine::Log::Error("未找到UI预制体: Prefabs/ItemPopupUI");
+        return nullptr;
+    }
+    engine::GameObject* o = prefab->instantiate(popupParent.get());
+    if (!o) return nullptr;
+    itemPopup_ = o;
+    return ScreenPart<IItemPopup>(o);
+}
+
+void GlobalHintManager::ShowSellPopup(const std::map<int, int>& itemDic, const std::string& leftText,
+                                      std::function<void()> onLeft, const std::string& rightText,
+                                      std::function<void(float)> onRight, float coin) {
+    if (IItemPopup* p = ItemPopup()) {
+        p->SellInit();
+        p->Show(itemDic, leftText, std::move(onLeft), rightText, std::move(onRight), coin);
+    }
+}
+
+void GlobalHintManager::ShowFillPopup(const std::map<int, int>& itemDic, const std::string& leftText,
+                                      std::function<void()> onLeft, const std::string& rightText,
+                                      std::function<void(float)> onRight, float coin) {
+    if (IItemPopup* p = ItemPopup()) {
+        p->FillInit();
+        p->Show(itemDic, leftText, std::move(onLeft), rightText, std::move(onRight), coin);
+    }
+}
+
+engine::GameObject* GlobalHintManager::OpenUI(std::string_view path) {
+    return uiCache.Open(path, screensParent.get() ? screensParent.get() : gameObject());
+}
+
+void GlobalHintManager::PlayerDeathHint(int survivalDays, int officeIndex, bool isResurrection) {
+    if (auto* s = ScreenPart<IPlayerDeathScreen>(OpenUI("Prefabs/PlayerDeathUI")))
+        s->Init(survivalDays, officeIndex, isResurrection);
+}
+
+void GlobalHintManager::GameOverHint() {
+    int total = 0, count = 0;
+    if (const DeathLeaderboard* board = GameData::deathLeaderboard()) {
+        for (const auto& r : board->records) total += r.survivalDays;
+        count = static_cast<int>(board->records.size());
+    }
+    if (auto* s = ScreenPart<IGameOverScreen>(OpenUI("Prefabs/GameOverUI"))) s->Init(total, count);
+}
+
+void GlobalHintManager::DailySettlement(SettleType settleType, float interest, float addSealValue) {
+    if (auto* s = ScreenPart<IDailySettlementScreen>(OpenUI("Prefabs/DailySettlementUI")))
+        s->Init(settleType, GameData::SurvivalDays(), GameData::SanValue(), Settings::recoverSan,
+                GameData::SealValue(), addSealValue, GameData::Coin(), interest);
+    // The day goes on even without the screen: the museum reloads either way.
+    StartRoutine(ReturnToMuseum());
+}
+
+engine::Routine GlobalHintManager::ReturnToMuseum() {
+    co_await engine::WaitForSeconds{kSettlementReturnDelay};
+    if (SceneControllerManager* scenes = SceneControllerManager::Instance())
+        scenes->FadeAndLoadScene("MuseumScene");
+}
+
+engine::GameObject* GlobalHintManager::OpenArchivesUI() { return OpenUI("Prefabs/ArchivesUI"); }
+engine::GameObject* GlobalHintManager::OpenGiftUI() { return OpenUI("Prefabs/GiftUI"); }
+engine::GameObject* GlobalHintManager::OpenLeaderboardUI() {
+    return OpenUI("Prefabs/Leaderboard/LeaderboardUI");
+}
+engine::GameObject* GlobalHintManager::OpenWishUI() { return OpenUI("Prefabs/WishUI"); }
+engine::GameObject* GlobalHintManager::OpenPlayerInfoUI() { return OpenUI("Prefabs/PlayerInfoUI"); }
+engine::GameObject* GlobalHintManager::OpenGMUI() { return OpenUI("Prefabs/GMUI"); }
+engine::GameObject* GlobalHintManager::OpenRewardUI() { return OpenUI("Prefabs/RewardUI"); }
+engine::GameObject* GlobalHintManager::OpenSettingUI() { return OpenUI("Prefabs/SettingUI"); }
+engine::GameObject* GlobalHintManager::TestFillItem() { return OpenUI("Prefabs/TestFillRuinsUI"); }
