@@ -107,6 +107,7 @@ int RunAll(const std::string& dir, const std::string& outDir, bool strict) {
     TableImport::ImportAll(dir, tables);
     int messages = CountMessages(capture);
     auto problems = TableImport::CheckReferences(tables);
+    for (auto& p : TableImport::CheckWeightedLists(dir)) problems.push_back(std::move(p));
     for (const auto& p : problems) engine::Log::Warning("[引用检查] " + p);
     engine::Log::InfoF(
         "导入完成: 遗迹 {0}，物品 {1}，地图 {2}，怪物 {3}，词条 {4}，等级 {5}，称号 {6}，奖励 {7}，任务 "

@@ -17,6 +17,7 @@ TEST(ShippedContent, ImportsStrictlyClean) {
     for (const auto& l : capture.Lines())
         if (l.level != engine::LogLevel::Info) messages.push_back(l.text);
     for (const auto& p : TableImport::CheckReferences(tables)) messages.push_back("[引用检查] " + p);
+    for (const auto& p : TableImport::CheckWeightedLists(kShipped)) messages.push_back(p);
     for (const auto& m : messages) ADD_FAILURE() << m;
     EXPECT_FALSE(tables.ItemConfigs.list.empty());
     EXPECT_FALSE(tables.MapConfigs.list.empty());

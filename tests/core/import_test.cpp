@@ -3,6 +3,7 @@
 
 #include "config_test_support.hpp"
 #include "core/model/table_import.hpp"
+#include "engine/base/files.hpp"
 
 using namespace config_test;
 using engine::LogLevel;
@@ -595,4 +596,20 @@ TEST(ImportAll, StrictCheckNamesEveryDanglingReference) {
         auto problems = TableImport::CheckReferences(tables);
         EXPECT_EQ(problems, std::vector<std::string>{c.expected}) << c.expected;
     }
+}
+
+TEST(ImportAll, WeightedListPartsThatWouldVanishAreNamed) {
+    EXPECT_TRUE(TableImport::CheckWeightedLists(kMinTables).empty());
+    auto dir = std::filesystem::temp_directory_path() / "seal-weighted-lint-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(engine::files::WriteText(dir / "monster.csv",
+                                         "header\n"
+                                         "9001,a,b,1,1,2,3,1.5,20,0,5,3,0.5,\"1:100, 2;50 ,x\",P,C\n"
+                                         "9002,a,b,1,1,2,3,1.5,20,0,5,3,0.5,3:-1\n"));
+    EXPECT_EQ(TableImport::CheckWeightedLists(dir),
+              (std::vector<std::string>{"monster.csv 第 2 行 第 14 列: 无法识别的权重项 “2;50”",
+                                        "monster.csv 第 2 行 第 14 列: 无法识别的权重项 “x”",
+                                        "monster.csv 第 3 行 第 14 列: 无法识别的权重项 “3:-1”"}));
+    std::filesystem::remove_all(dir);
 }

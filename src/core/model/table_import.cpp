@@ -930,4 +930,41 @@ std::vector<std::string> CheckReferences(const ConfigManager& t) {
     return problems;
 }
 
+std::vector<std::string> CheckWeightedLists(const std::filesystem::path& csvDir) {
+    struct ListColumns {
+        const char* file;
+        std::vector<size_t> columns;
+    };
+    const ListColumns lists[] = {{SourceFiles::ruins, {14}},
+                                 {SourceFiles::item, {16}},
+                                 {SourceFiles::mapLevel, {13, 14, 15}},
+                                 {SourceFiles::monster, {13}}};
+    std::vector<std::string> problems;
+    for (const auto& list : lists) {
+        auto text = engine::files::ReadText(csvDir / list.file);
+        if (!text) continue;  // a missing file is reported by the import itself
+        auto lines = SplitLines(*text);
+        for (size_t li = 1; li < lines.size(); ++li) {
+            auto fields = SplitQuoted(lines[li].text);
+            for (size_t col : list.columns) {
+                if (col >= fields.size()) continue;
+                std::string clean;
+                for (char c : fields[col])
+                    if (!IsBlankChar(c) && c != '*' && c != '$' && c != '=' && c != '"') clean.push_back(c);
+                for (const std::string& part : SplitPlain(clean)) {
+                    if (part.empty()) continue;
+                    auto colon = part.find(':');
+                    int code = 0, weight = 0;
+                    if (colon != std::string::npos && TryInt(std::string_view(part).substr(0, colon), code) &&
+                        TryInt(std::string_view(part).substr(colon + 1), weight) && weight >= 0)
+                        continue;
+                    problems.push_back(fmt::format("{0} 第 {1} 行 第 {2} 列: 无法识别的权重项 “{3}”",
+                                                   list.file, lines[li].number, col + 1, part));
+                }
+            }
+        }
+    }
+    return problems;
+}
+
 }  // namespace TableImport

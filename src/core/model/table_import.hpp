@@ -201,6 +201,10 @@ bool WriteAll(const ConfigManager& tables, const std::filesystem::path& outDir, 
 // Codes that point nowhere, repeated keys and missing start nodes: one message each.
 std::vector<std::string> CheckReferences(const ConfigManager& tables);
 
+// Weighted-list parts that the importers skip without a word ("1001;50", "abc"): one message
+// each, so the strict check can catch an entry that silently vanished.
+std::vector<std::string> CheckWeightedLists(const std::filesystem::path& csvDir);
+
 // The dialogue start nodes the game looks up by trigger.
 inline constexpr int kDialogueStartNodes[] = {100101, 100201, 100301, 100302, 100303, 100304, 100401, 100501};
 
