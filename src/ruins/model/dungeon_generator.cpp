@@ -45,20 +45,12 @@ void DungeonGenerator::Generate() {
     corridorMonsterPoints.clear();
     exits.reset();
     ProtectedCells.clear();
+    entrance = {};
+    bossRoom = {};
+    finalWidth = finalHeight = 0;
+    bossSide_ = -1;
 
-    // 2. Rooms: four draws per attempt, accepted or not.
-    for (int attempt = 0; attempt < roomAttempts && static_cast<int>(Rooms.size()) < maxRooms; ++attempt) {
-        const int w = rng.Next(roomMinSize, roomMaxSize + 1);
-        const int h = rng.Next(roomMinSize, roomMaxSize + 1);
-        const int x = rng.Next(1, std::max(1, width - w - 2) + 1);
-        const int y = rng.Next(1, std::max(1, height - h - 2) + 1);
-        Room room(x, y, w, h, false);
-        const bool overlaps =
-            std::any_of(Rooms.begin(), Rooms.end(), [&](const Room& r) { return room.Intersects(r, 1); });
-        if (overlaps) continue;
-        Rooms.push_back(room);
-        CarveRoom(room);
-    }
+    PlaceRooms();
 
     // 3. Nothing to connect: solid rock, no entrance, exit or boss room.
     if (Rooms.empty()) return;
@@ -73,6 +65,22 @@ void DungeonGenerator::Generate() {
     for (const auto& key : FindPathBetween(entrance, (*exits)[0])) ProtectedCells.insert(key);
     ProtectedCells.insert(CellKey(entrance));
     for (const auto& e : *exits) ProtectedCells.insert(CellKey(e));
+}
+
+void DungeonGenerator::PlaceRooms() {
+    // Four draws per attempt, accepted or not.
+    for (int attempt = 0; attempt < roomAttempts && static_cast<int>(Rooms.size()) < maxRooms; ++attempt) {
+        const int w = rng.Next(roomMinSize, roomMaxSize + 1);
+        const int h = rng.Next(roomMinSize, roomMaxSize + 1);
+        const int x = rng.Next(1, std::max(1, width - w - 2) + 1);
+        const int y = rng.Next(1, std::max(1, height - h - 2) + 1);
+        Room room(x, y, w, h, false);
+        const bool overlaps =
+            std::any_of(Rooms.begin(), Rooms.end(), [&](const Room& r) { return room.Intersects(r, 1); });
+        if (overlaps) continue;
+        Rooms.push_back(room);
+        CarveRoom(room);
+    }
 }
 
 void DungeonGenerator::CarveRoom(const Room& room) {

@@ -128,7 +128,8 @@ class DungeonGenerator {
     void AddProtected(int x, int y);
     bool IsAdjacentToType(int x, int y, int code) const;
 
-    // The steps of Generate, in order.
+    // The steps of Generate, in order (PlaceRooms carves each room it keeps).
+    void PlaceRooms();
     void CarveRoom(const Room& room);
     void ConnectRooms(const std::vector<Room>& rooms);
     void CreateCorridor(int x1, int y1, int x2, int y2);
