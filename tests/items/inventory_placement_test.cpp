@@ -177,3 +177,29 @@ TEST_F(PlacementTest, FirstItemGuaranteedOnlyActsOnAnEmptyGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+using GridSafetyTest = ItemsTest;
+
+TEST_F(GridSafetyTest, SizeSetByHandGetsCellsAndBadPlacementsAreRefused) {
+    engine::LogCapture log;
+    Inventory inv;
+    inv.width = 3;
+    inv.height = 2;
+    EXPECT_EQ(inv.GetItem(2, 1), nullptr);
+    auto [ok, rec] = inv.QuickPlace(k2x1, 2, 1, false, nullptr, 1);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Draw(inv), (std::vector<std::string>{"AA.", "..."}));
+    // Growing by hand keeps what still fits.
+    inv.width = 4;
+    EXPECT_EQ(Draw(inv), (std::vector<std::string>{"AA..", "...."}));
+    EXPECT_EQ(inv.GetSlot(0, 0), nullptr);
+
+    EXPECT_EQ(inv.Place(k2x2, 2, 2, 3, 0, false, nullptr, 1), nullptr);
+    EXPECT_EQ(inv.Place(k1x1, 1, 1, -1, 0, false, nullptr, 1), nullptr);
+    EXPECT_EQ(log.Count("非法放置，越界！"), 2);
+    EXPECT_EQ(inv.GetOccupiedCellCount(), 2);
+}
+
+}  // namespace

@@ -159,14 +159,14 @@ void Inventory::CopyFrom(const Inventory& other) {
     if (other.HasSlots()) InitSlots();
 }
 
-void Inventory::ResetGrid() {
+void Inventory::ResetGrid() const {
     const int w = std::max(width, 0), h = std::max(height, 0);
     items_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), nullptr);
     rowBits_.assign(static_cast<size_t>(h),
                     std::vector<std::uint64_t>((static_cast<size_t>(w) + 63) / 64, 0));
 }
 
-void Inventory::SetCell(int cx, int cy, InventoryItemPtr rec) {
+void Inventory::SetCell(int cx, int cy, InventoryItemPtr rec) const {
     std::uint64_t& word = rowBits_[static_cast<size_t>(cy)][static_cast<size_t>(cx) / 64];
     const std::uint64_t bit = 1ull << (cx % 64);
     if (rec)
@@ -174,6 +174,20 @@ void Inventory::SetCell(int cx, int cy, InventoryItemPtr rec) {
     else
         word &= ~bit;
     items_[Index(cx, cy)] = std::move(rec);
+}
+
+void Inventory::SyncStorage() const {
+    const size_t w = static_cast<size_t>(std::max(width, 0)), h = static_cast<size_t>(std::max(height, 0));
+    if (items_.size() == w * h && rowBits_.size() == h && (h == 0 || rowBits_[0].size() == (w + 63) / 64))
+        return;
+    std::vector<InventoryItemPtr> old = std::move(items_);
+    ResetGrid();
+    for (auto& rec : old) {
+        if (!rec) continue;
+        const int cx = rec->x, cy = rec->y;
+        if (IsInBounds(cx, cy, 1, 1) && IsInBounds(rec->RootX, rec->RootY, rec->Width(), rec->Height()))
+            SetCell(cx, cy, std::move(rec));
+    }
 }
 
 bool Inventory::RectEmpty(int sx, int sy, int w, int h) const {
@@ -208,11 +222,13 @@ void Inventory::InitSlots() {
 }
 
 const InventorySlot* Inventory::GetSlot(int cx, int cy) const {
-    if (slots_.empty() || !IsInBounds(cx, cy, 1, 1)) return nullptr;
+    if (!IsInBounds(cx, cy, 1, 1) || slots_.size() != items_.size() || Index(cx, cy) >= slots_.size())
+        return nullptr;
     return &slots_[Index(cx, cy)];
 }
 
 void Inventory::ChangeCapacity(int newWidth, int newHeight) {
+    SyncStorage();
     newWidth = std::max(newWidth, 0);
     newHeight = std::max(newHeight, 0);
     if (newWidth == width && newHeight == height) return;
@@ -251,6 +267,7 @@ void Inventory::ChangeCapacity(int newWidth, int newHeight) {
 // ---- saving ----
 
 void Inventory::RebuildSerializedItems(std::vector<InventoryItemWrapper>& out) const {
+    SyncStorage();
     out.clear();
     out.reserve(items_.size());
     for (int cy = 0; cy < height; ++cy) {
@@ -317,6 +334,7 @@ bool Inventory::IsInBounds(int cx, int cy, int w, int h) const {
 
 bool Inventory::CanPlace(int itemWidth, int itemHeight, int startX, int startY,
                          std::string_view excludeUniqueID) const {
+    SyncStorage();
     if (itemWidth <= 0 || itemHeight <= 0) return false;
     if (!IsInBounds(startX, startY, itemWidth, itemHeight)) return false;
     if (RectEmpty(startX, startY, itemWidth, itemHeight)) return true;
@@ -335,6 +353,12 @@ bool Inventory::CanPlace(int itemWidth, int itemHeight, int startX, int startY,
 
 InventoryItemPtr Inventory::Place(int code, int itemWidth, int itemHeight, int startX, int startY,
                                   bool isRotate, ItemPropertyPtr itemProperty, int quantity) {
+    SyncStorage();
+    // Callers test first; a bad request must still never write outside the grid.
+    if (itemWidth <= 0 || itemHeight <= 0 || !IsInBounds(startX, startY, itemWidth, itemHeight)) {
+        engine::Log::Error("非法放置，越界！");
+        return nullptr;
+    }
     auto root = std::make_shared<InventoryItem>(code, itemWidth, itemHeight, startX, startY, startX, startY,
                                                 std::nullopt, isRotate);
     root->itemProperty = std::move(itemProperty);
@@ -346,6 +370,7 @@ InventoryItemPtr Inventory::Place(int code, int itemWidth, int itemHeight, int s
 }
 
 bool Inventory::Place(InventoryItemPtr rec) {
+    SyncStorage();
     if (!rec) return false;
     const int sx = rec->x, sy = rec->y, w = rec->Width(), h = rec->Height();
     if (sx < 0 || sy < 0 || sx + w > width || sy + h > height) {
@@ -365,6 +390,7 @@ bool Inventory::Place(InventoryItemPtr rec) {
 
 std::optional<GridCell> Inventory::FindFirstFit(int itemWidth, int itemHeight,
                                                 std::string_view excludeUniqueID) const {
+    SyncStorage();
     if (itemWidth <= 0 || itemHeight <= 0) return std::nullopt;
     if (excludeUniqueID.empty() && width <= 64 && itemWidth <= width) {
         // One word per row: OR the rows the item would cover, then look for a run of free bits.
@@ -388,6 +414,7 @@ std::optional<GridCell> Inventory::FindFirstFit(int itemWidth, int itemHeight,
 std::pair<bool, InventoryItemPtr> Inventory::QuickPlace(int code, int itemWidth, int itemHeight,
                                                         bool isRotate, ItemPropertyPtr itemProperty,
                                                         int quantity) {
+    SyncStorage();
     if (KindIsOverlay(code)) {
         for (int cx = 0; cx < width; ++cx) {
             for (int cy = 0; cy < height; ++cy) {
@@ -410,6 +437,7 @@ std::pair<bool, InventoryItemPtr> Inventory::QuickPlace(int code, int itemWidth,
 
 bool Inventory::CheckExchangeProp(int code, int itemWidth, int itemHeight,
                                   std::string_view excludeUniqueID) const {
+    SyncStorage();
     if (KindIsOverlay(code)) {
         for (const auto& rec : items_)
             if (rec && rec->IsRoot() && rec->Code() == code) return true;
@@ -419,6 +447,7 @@ bool Inventory::CheckExchangeProp(int code, int itemWidth, int itemHeight,
 }
 
 bool Inventory::IsEmpty() const {
+    SyncStorage();
     for (const auto& row : rowBits_)
         for (auto word : row)
             if (word) return false;
@@ -429,6 +458,7 @@ std::pair<bool, InventoryItemPtr> Inventory::QuickPlaceFirstItemGuaranteed(int c
                                                                            int itemHeight, bool isRotate,
                                                                            ItemPropertyPtr itemProperty,
                                                                            int quantity) {
+    SyncStorage();
     if (!IsEmpty()) return {false, nullptr};
     const bool turned = isRotate && SharedRandom::NextDouble() > 0.5;
     const int pw = turned ? itemHeight : itemWidth;
@@ -459,6 +489,7 @@ bool Inventory::CanPlaceAnyItem(const Inventory& inventory, const std::vector<Ap
 TranslationResult Inventory::CanTranslation(int itemWidth, int itemHeight, int targetX, int targetY,
                                             OccupiedMap& occupiedMap, std::string_view excludeUniqueID,
                                             bool onlyAllowPropType) const {
+    SyncStorage();
     occupiedMap.clear();
     if (targetX < 0 || targetY < 0 || targetX + itemWidth > width || targetY + itemHeight > height)
         return TranslationResult::ExceedBoundary;
@@ -500,6 +531,8 @@ std::pair<TranslationResult, TranslationDelta> Inventory::Translation(int itemWi
                                                                       const std::string& selfUniqueID,
                                                                       Inventory& fromInventory,
                                                                       bool isRotate) {
+    SyncStorage();
+    fromInventory.SyncStorage();
     TranslationDelta delta;
     OccupiedMap occupied;
     if (CanTranslation(itemWidth, itemHeight, targetX, targetY, occupied, selfUniqueID, false) !=
@@ -643,6 +676,7 @@ void Inventory::Fill(UsedMatrix& used, int cx, int cy, int w, int h) {
 // ---- removal ----
 
 InventoryItemPtr Inventory::Remove(int px, int py, int count) {
+    SyncStorage();
     if (!IsInBounds(px, py, 1, 1)) return nullptr;
     InventoryItemPtr rec = items_[Index(px, py)];
     if (!rec) return nullptr;
@@ -658,6 +692,7 @@ InventoryItemPtr Inventory::Remove(int px, int py, int count) {
 }
 
 bool Inventory::RemoveItem(int code, int count) {
+    SyncStorage();
     if (count <= 0) return true;
     std::vector<InventoryItemPtr> roots;
     for (int cx = 0; cx < width; ++cx)
@@ -688,6 +723,7 @@ bool Inventory::RemoveItem(int code, int count) {
 }
 
 void Inventory::ClearItemCells(std::string_view uniqueID) {
+    SyncStorage();
     for (int cx = 0; cx < width; ++cx)
         for (int cy = 0; cy < height; ++cy) {
             const InventoryItemPtr& rec = items_[Index(cx, cy)];
@@ -698,17 +734,20 @@ void Inventory::ClearItemCells(std::string_view uniqueID) {
 // ---- queries ----
 
 InventoryItemPtr Inventory::GetItem(int cx, int cy) const {
+    SyncStorage();
     if (!IsInBounds(cx, cy, 1, 1)) return nullptr;
     return items_[Index(cx, cy)];
 }
 
 InventoryItemPtr Inventory::GetItemByUniqueID(std::string_view uniqueID) const {
+    SyncStorage();
     for (const auto& rec : items_)
         if (rec && rec->IsRoot() && rec->UniqueID() == uniqueID) return rec;
     return nullptr;
 }
 
 std::vector<InventoryItemPtr> Inventory::GetAllItems() const {
+    SyncStorage();
     std::vector<InventoryItemPtr> out;
     for (const auto& rec : items_)
         if (rec && rec->IsRoot()) out.push_back(rec);
@@ -723,6 +762,7 @@ std::vector<int> Inventory::GetAllItemCodes() const {
 }
 
 int Inventory::GetOccupiedCellCount() const {
+    SyncStorage();
     int n = 0;
     for (const auto& rec : items_)
         if (rec) ++n;
@@ -730,6 +770,7 @@ int Inventory::GetOccupiedCellCount() const {
 }
 
 int Inventory::GetItemCount(int code) const {
+    SyncStorage();
     const bool overlay = KindIsOverlay(code);
     int n = 0;
     for (const auto& rec : items_)
@@ -747,6 +788,7 @@ std::vector<InventoryItemPtr> Inventory::GetRootItemsByBoothType(BoothType booth
 }
 
 void Inventory::SetItemLoadEndByUniqueID(std::string_view uniqueID, bool state) {
+    SyncStorage();
     for (const auto& rec : items_)
         if (rec && rec->UniqueID() == uniqueID) rec->SetLoadEnd(state);
 }

@@ -217,15 +217,18 @@ class Inventory {
 
   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(height) + y; }
-    void SetCell(int x, int y, InventoryItemPtr rec);
+    void SetCell(int x, int y, InventoryItemPtr rec) const;
     bool RectEmpty(int x, int y, int w, int h) const;
-    void ResetGrid();
+    void ResetGrid() const;
+    // Cell storage for width x height. A grid whose size was set by hand gets it here, keeping
+    // every item that still lies wholly inside.
+    void SyncStorage() const;
     void RebuildSerializedItems(std::vector<InventoryItemWrapper>& out) const;
     void CopyFrom(const Inventory& other);
 
     // Cell contents, column-major ([x * height + y]); empty cells hold nothing.
-    std::vector<InventoryItemPtr> items_;
+    mutable std::vector<InventoryItemPtr> items_;
     std::vector<InventorySlot> slots_;
     // Occupancy per row, bit x set when cell (x, y) holds a record; keeps free-space scans cheap.
-    std::vector<std::vector<std::uint64_t>> rowBits_;
+    mutable std::vector<std::vector<std::uint64_t>> rowBits_;
 };

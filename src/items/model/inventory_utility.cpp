@@ -23,7 +23,7 @@ Inventory InventoryUtility::CloneInventory(const Inventory& source) {
     for (const auto& root : source.GetAllItems()) {
         auto placed = copy.Place(root->Code(), root->Width(), root->Height(), root->RootX, root->RootY,
                                  root->IsRotate, root->itemProperty, root->StackCount());
-        placed->SetLoadEnd(root->LoadEnd());
+        if (placed) placed->SetLoadEnd(root->LoadEnd());
     }
     return copy;
 }
