@@ -1,2 +1,57 @@
-// Entry point of the game. The scene wiring arrives with the runtime.
-int main() { return 0; }
+// seal-museum: the game. Command line (besides the engine's --headless, --frames N, --script FILE,
+// --screenshot FILE, --data-dir DIR):
+//   --debug --invincible --trigger-gaze   developer switches
+//   --tables DIR                          configuration tables (default: content/tables beside the game)
+//   --no-taptap / --taptap                store-platform build switch (default from content/platform.json)
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/content_scenes.hpp"
+#include "core/model/config_manager.hpp"
+#include "core/model/platform_utils.hpp"
+#include "core/model/settings.hpp"
+#include "engine/base/log.hpp"
+#include "engine/runtime/app.hpp"
+#include "engine/runtime/scene.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::absolute(argv0, ec) : p;
+}
+
+void LoadTables(const engine::CommandLine& cmd, const fs::path& exe) {
+    fs::path dir = cmd.Value("--tables").value_or(ConfigManager::DefaultContentDir(exe).string());
+    std::string error;
+    if (!ConfigManager::Instance().LoadFromDirectory(dir, &error))
+        engine::Log::Error("[配置] 配置表加载不完整 (" + dir.string() + "): " + error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::CommandLine cmd = engine::CommandLine::Parse(argc, argv);
+    const fs::path exe = ExecutablePath(argv[0]);
+
+    Settings::debug = cmd.Has("--debug");
+    Settings::invincible = cmd.Has("--invincible");
+    Settings::triggerGaze = cmd.Has("--trigger-gaze");
+    PlatformUtils::LoadFromSettings(exe.parent_path() / "content" / "platform.json");
+    if (cmd.Has("--no-taptap")) PlatformUtils::SetAndroidTapTap(false);
+    if (cmd.Has("--taptap")) PlatformUtils::SetAndroidTapTap(true);
+
+    engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
+    engine::UiSystem::RegisterScriptCommands();
+    if (!app.Init()) return 1;
+    LoadTables(cmd, exe);
+
+    ContentScenes::RegisterAll();
+    engine::SceneManager::SetupPersistentScene("Persistent", &ContentScenes::BuildPersistent);
+    return app.Run();
+}
