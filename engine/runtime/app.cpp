@@ -119,6 +119,9 @@ bool App::Init() {
         Log::ErrorF("无法创建数据目录 {0}：{1}", files::DataDir().string(), ec.message());
         return false;
     }
+    // One run per file: the previous run's log is kept beside it, so the file never grows without end.
+    if (files::Exists(files::InData("log.txt")))
+        files::Move(files::InData("log.txt"), files::InData("log-prev.txt"));
     Log::SetFile(files::InData("log.txt"));
 
     Runtime::SetHeadless(commandLine_.headless);

@@ -18,60 +18,74 @@
 
 namespace engine::detail {
 
-// Callbacks that may add or remove themselves (or others) while being called.
+// Callbacks that may add or remove themselves (or others) while being called. Entries keep their
+// address while they run; ones added during a call wait for the next call; calls do not allocate.
 template <class Fn>
 class HookList {
   public:
     int Add(Fn fn, int order = 0) {
         int id = nextId_++;
-        Entry e{id, order, std::move(fn)};
-        auto it = std::upper_bound(entries_.begin(), entries_.end(), order,
-                                   [](int o, const Entry& x) { return o < x.order; });
-        entries_.insert(it, std::move(e));
+        auto e = std::make_unique<Entry>(Entry{id, order, std::move(fn), false});
+        if (depth_ > 0) {
+            pending_.push_back(std::move(e));
+        } else {
+            Insert(std::move(e));
+        }
         return id;
     }
     void Remove(int id) {
         for (auto& e : entries_) {
-            if (e.id == id) {
-                e.fn = nullptr;
+            if (e->id == id) {
+                e->removed = true;
                 dirty_ = true;
             }
         }
+        std::erase_if(pending_, [id](const std::unique_ptr<Entry>& e) { return e->id == id; });
         if (depth_ == 0) Purge();
     }
     template <class... A>
     void Call(A&&... args) {
         ++depth_;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].fn) {
-                Fn fn = entries_[i].fn;  // the entry may go away while it runs
-                fn(args...);
-            }
+            Entry* e = entries_[i].get();
+            if (!e->removed) e->fn(args...);
         }
-        if (--depth_ == 0) Purge();
+        if (--depth_ == 0) {
+            Purge();
+            for (auto& e : pending_) Insert(std::move(e));
+            pending_.clear();
+        }
     }
     void Clear() {
+        pending_.clear();
         if (depth_ > 0) {
-            for (auto& e : entries_) e.fn = nullptr;
+            for (auto& e : entries_) e->removed = true;
             dirty_ = true;
         } else {
             entries_.clear();
         }
     }
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return entries_.empty() && pending_.empty(); }
 
   private:
     struct Entry {
         int id;
         int order;
         Fn fn;
+        bool removed;
     };
+    void Insert(std::unique_ptr<Entry> e) {
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), e->order,
+                                   [](int o, const std::unique_ptr<Entry>& x) { return o < x->order; });
+        entries_.insert(it, std::move(e));
+    }
     void Purge() {
         if (!dirty_) return;
-        std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
+        std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
         dirty_ = false;
     }
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> pending_;
     int nextId_ = 1;
     int depth_ = 0;
     bool dirty_ = false;

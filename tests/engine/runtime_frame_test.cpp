@@ -121,9 +121,14 @@ TEST(RuntimeFrameTest, HooksMayRemoveThemselvesWhileCalled) {
         Runtime::RemoveFrameHook(idA);
     });
     Runtime::AddFrameHook(FramePhase::BeforeUpdate, [&] { ++b; });
+    int added = 0;
+    Runtime::AddFrameHook(FramePhase::BeforeUpdate, [&] {
+        if (Time::frameCount() == 1) Runtime::AddFrameHook(FramePhase::BeforeUpdate, [&] { ++added; });
+    });
     rt.Step(3);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
+    EXPECT_EQ(added, 2) << "a hook added while hooks run starts with the next call";
 }
 
 TEST(RuntimeFrameTest, QueuedEventsReachListenersAndQuitStops) {
