@@ -155,7 +155,7 @@ void Renderer2D::FillRoundedRect(const RectF& r, float radius, Color c) {
     }
     SDL_Color s = Sc(c);
     if (s.a == 0) return;
-    int per = std::max(3, SegmentsFor(radius) / 4);
+    int per = std::clamp(static_cast<int>(radius * 0.5f), 4, 16);
     verts_.push_back({{r.Center().x, r.Center().y}, s, {0, 0}});
     RoundedOutline(r, radius, per, [&](float x, float y) { verts_.push_back({{x, y}, s, {0, 0}}); });
     int n = static_cast<int>(verts_.size()) - 1;
@@ -173,19 +173,36 @@ void Renderer2D::StrokeRoundedRect(const RectF& r, float radius, float t, Color 
     t = std::min(t, std::min(r.w, r.h) * 0.5f);
     SDL_Color s = Sc(c);
     if (s.a == 0) return;
-    int per = std::max(3, SegmentsFor(std::max(radius, 4.0f)) / 4);
-    RectF inner{r.x + t, r.y + t, r.w - 2 * t, r.h - 2 * t};
-    float inRad = std::max(0.0f, radius - t);
-    RoundedOutline(r, std::max(radius, 0.001f), per, [&](float x, float y) {
-        verts_.push_back({{x, y}, s, {0, 0}});
-    });
-    int n = static_cast<int>(verts_.size());
-    RoundedOutline(inner, std::max(inRad, 0.001f), per, [&](float x, float y) {
-        verts_.push_back({{x, y}, s, {0, 0}});
-    });
-    for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
-        idx_.insert(idx_.end(), {i, j, n + i, j, n + j, n + i});
+    if (radius < 1) {
+        StrokeRect(r, t, c);
+        return;
+    }
+    // Straight sides as rectangles (exact on every renderer), corners as quarter rings.
+    float k = std::max(radius, t);
+    FillRect({r.x + k, r.y, r.w - 2 * k, t}, c);
+    FillRect({r.x + k, r.Top() - t, r.w - 2 * k, t}, c);
+    FillRect({r.x, r.y + k, t, r.h - 2 * k}, c);
+    FillRect({r.Right() - t, r.y + k, t, r.h - 2 * k}, c);
+    float outer = k, inner = std::max(0.0f, k - t);
+    int per = std::clamp(static_cast<int>(outer * 0.5f), 4, 16);
+    struct Corner {
+        float cx, cy, a0;
+    } corners[4] = {{r.Right() - k, r.y + k, -kPi / 2},
+                    {r.Right() - k, r.Top() - k, 0},
+                    {r.x + k, r.Top() - k, kPi / 2},
+                    {r.x + k, r.y + k, kPi}};
+    for (const auto& q : corners) {
+        int base = static_cast<int>(verts_.size());
+        for (int i = 0; i <= per; ++i) {
+            float a = q.a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(per);
+            float ca = std::cos(a), sa = std::sin(a);
+            verts_.push_back({{q.cx + ca * outer, q.cy + sa * outer}, s, {0, 0}});
+            verts_.push_back({{q.cx + ca * inner, q.cy + sa * inner}, s, {0, 0}});
+        }
+        for (int i = 0; i < per; ++i) {
+            int a = base + 2 * i;
+            idx_.insert(idx_.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+        }
     }
     Submit(nullptr);
 }
