@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/runtime/time.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "ui/shell_style.hpp"
 
@@ -14,7 +13,7 @@ constexpr float kPadX = 56, kPadY = 30;
 void HintUI::Open(const std::string& message) {
     gameObject()->SetAsLastSibling();
     gameObject()->SetActive(true);
-    PlayFade();
+    if (UIFadeController* f = fade.get()) f->Play();
     if (engine::Text* t = text.get()) t->SetText(message);
     FitBackground();
 }
@@ -29,33 +28,6 @@ void HintUI::FitBackground() {
     auto* rt = bg->GetComponent<engine::RectTransform>();
     rt->sizeDelta = {w + 2 * kPadX, std::max(wrapped.y, one.y) + 2 * kPadY};
     rt->UpdateLayoutNow();
-}
-
-void HintUI::PlayFade() {
-    StopRoutine(fading_);
-    fading_ = StartRoutine(Fade());
-}
-
-engine::Routine HintUI::Fade() {
-    engine::CanvasGroup* g = canvasGroup.get();
-    if (!g) co_return;
-    g->alpha = 0;
-    float t = 0;
-    while (t < fadeInTime) {
-        t += engine::Time::deltaTime();
-        g->alpha = std::clamp(t / fadeInTime, 0.0f, 1.0f);
-        co_await engine::NextFrame{};
-    }
-    g->alpha = 1;
-    co_await engine::WaitForSeconds{stayTime};
-    t = 0;
-    while (t < fadeOutTime) {
-        t += engine::Time::deltaTime();
-        g->alpha = 1 - std::clamp(t / fadeOutTime, 0.0f, 1.0f);
-        co_await engine::NextFrame{};
-    }
-    g->alpha = 0;
-    gameObject()->SetActive(false);
 }
 
 HintUI* HintUI::Create(engine::GameObject* parent, std::string name, bool danger) {
@@ -82,6 +54,9 @@ HintUI* HintUI::Create(engine::GameObject* parent, std::string name, bool danger
     hint->text = t;
     hint->background = bg;
     hint->canvasGroup = group;
+    auto* fader = root->AddComponent<UIFadeController>();
+    fader->canvasGroup = group;
+    hint->fade = fader;
     root->SetActive(false);
     return hint;
 }

@@ -5,15 +5,15 @@
 
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "ui/ui_fade_controller.hpp"
 
 class HintUI : public engine::Component {
   public:
     engine::Ref<engine::Text> text;
     engine::Ref<engine::Image> background;
     engine::Ref<engine::CanvasGroup> canvasGroup;
-    float fadeInTime = 0.5f;
-    float stayTime = 1.5f;
-    float fadeOutTime = 0.5f;
+    // Decides how long the toast shows (in, stay, out).
+    engine::Ref<UIFadeController> fade;
 
     // Brings the toast to the front and shows the message; a toast still showing takes the new text.
     void Open(const std::string& message);
@@ -23,8 +23,5 @@ class HintUI : public engine::Component {
     static HintUI* Create(engine::GameObject* parent, std::string name, bool danger);
 
   private:
-    void PlayFade();
     void FitBackground();
-    engine::Routine Fade();
-    engine::RoutineHandle fading_;
 };
