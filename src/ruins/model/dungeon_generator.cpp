@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <deque>
 
 #include "core/model/shared_random.hpp"
 #include "engine/base/log.hpp"
@@ -31,6 +30,16 @@ constexpr int kBossRoomSize = 5;
 std::string CellText(Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
 }  // namespace
+
+bool TryParseCellKey(std::string_view key, int& x, int& y) {
+    const auto sep = key.find('_');
+    if (sep == std::string_view::npos) return false;
+    const char* end = key.data() + key.size();
+    auto rx = std::from_chars(key.data(), key.data() + sep, x);
+    if (rx.ec != std::errc() || rx.ptr != key.data() + sep) return false;
+    auto ry = std::from_chars(key.data() + sep + 1, end, y);
+    return ry.ec == std::errc() && ry.ptr == end;
+}
 
 DungeonGenerator::DungeonGenerator(int width_, int height_, int seed)
     : width(std::max(5, width_)),
@@ -187,16 +196,29 @@ void DungeonGenerator::SetEntranceExit(std::vector<Room>& rooms) {
 }
 
 void DungeonGenerator::ProtectCorridorsAndNeighbors() {
-    for (int x = 0; x < map.Width(); ++x) {
-        for (int y = 0; y < map.Height(); ++y) {
-            if (map(x, y) != RuinsCell::Floor || IsInsideAnyRoom(x, y)) continue;
-            AddProtected(x, y);
-            AddProtected(x + 1, y);
-            AddProtected(x - 1, y);
-            AddProtected(x, y + 1);
-            AddProtected(x, y - 1);
+    // Marks first, keys once per cell: corridor neighbours overlap a lot.
+    const int w = map.Width(), h = map.Height();
+    std::vector<unsigned char> inRoom(static_cast<size_t>(w) * h, 0), mark(static_cast<size_t>(w) * h, 0);
+    for (const Room& r : Rooms)
+        for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x)
+            for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+                inRoom[static_cast<size_t>(x) * h + y] = 1;
+    auto protect = [&](int x, int y) {
+        if (InBounds(x, y) && map.InBounds(x, y)) mark[static_cast<size_t>(x) * h + y] = 1;
+    };
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            if (map(x, y) != RuinsCell::Floor || inRoom[static_cast<size_t>(x) * h + y]) continue;
+            protect(x, y);
+            protect(x + 1, y);
+            protect(x - 1, y);
+            protect(x, y + 1);
+            protect(x, y - 1);
         }
     }
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (mark[static_cast<size_t>(x) * h + y]) ProtectedCells.insert(CellKey(x, y));
 }
 
 void DungeonGenerator::ExpandAndAddBossRoom() {
@@ -228,14 +250,9 @@ void DungeonGenerator::ExpandAndAddBossRoom() {
     CellKeySet protectedCells;
     protectedCells.reserve(ProtectedCells.size() + kBossCorridorLength);
     for (const auto& key : ProtectedCells) {
-        const auto sep = key.find('_');
-        if (sep == std::string::npos) continue;
-        try {
-            protectedCells.insert(
-                CellKey(std::stoi(key.substr(0, sep)) + s.dx, std::stoi(key.substr(sep + 1)) + s.dy));
-        } catch (const std::exception&) {
-            // A key not of the form "x_y" names no cell; it cannot move with the grid.
-        }
+        int x = 0, y = 0;
+        // A key not of the form "x_y" names no cell; it cannot move with the grid.
+        if (TryParseCellKey(key, x, y)) protectedCells.insert(CellKey(x + s.dx, y + s.dy));
     }
 
     // The anchor is the room nearest the new strip; ties keep the earliest room.
@@ -295,21 +312,24 @@ void DungeonGenerator::ExpandAndAddBossRoom() {
 }
 
 void DungeonGenerator::MarkIsolatedWalls() {
-    RuinsGrid marked = map;
     const int w = map.Width(), h = map.Height();
+    // Walkable flags with a one-cell frame, so every cell has eight neighbours to read.
+    const int ph = h + 2;
+    std::vector<unsigned char> walk(static_cast<size_t>(w + 2) * ph, 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            walk[static_cast<size_t>(x + 1) * ph + y + 1] = RuinsCell::IsWalkable(map(x, y));
     for (int x = 0; x < w; ++x) {
+        const unsigned char* left = &walk[static_cast<size_t>(x) * ph];
+        const unsigned char* mid = left + ph;
+        const unsigned char* right = mid + ph;
         for (int y = 0; y < h; ++y) {
             if (map(x, y) != RuinsCell::Wall) continue;
-            bool touchesWalkable = false;
-            for (int dx = -1; dx <= 1 && !touchesWalkable; ++dx)
-                for (int dy = -1; dy <= 1 && !touchesWalkable; ++dy)
-                    if ((dx || dy) && map.InBounds(x + dx, y + dy) &&
-                        RuinsCell::IsWalkable(map(x + dx, y + dy)))
-                        touchesWalkable = true;
-            if (!touchesWalkable) marked(x, y) = RuinsCell::Void;
+            const int around = left[y] + left[y + 1] + left[y + 2] + mid[y] + mid[y + 2] + right[y] +
+                               right[y + 1] + right[y + 2];
+            if (around == 0) map(x, y) = RuinsCell::Void;
         }
     }
-    map = std::move(marked);
 }
 
 bool DungeonGenerator::IsInsideAnyRoom(int x, int y) const {
@@ -335,11 +355,10 @@ std::vector<Vector2Int> DungeonGenerator::FindPathCells(Vector2Int start, Vector
     const int h = map.Height();
     auto index = [h](int x, int y) { return x * h + y; };
     std::vector<int> parent(static_cast<size_t>(map.Width()) * h, -2);  // -2 unvisited, -1 start
-    std::deque<Vector2Int> queue{start};
+    std::vector<Vector2Int> queue{start};
     parent[static_cast<size_t>(index(start.x, start.y))] = -1;
-    while (!queue.empty()) {
-        const Vector2Int c = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const Vector2Int c = queue[head];
         if (c == end) {
             std::vector<Vector2Int> path;
             for (int i = index(end.x, end.y); i >= 0; i = parent[static_cast<size_t>(i)])

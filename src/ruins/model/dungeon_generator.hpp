@@ -1,8 +1,10 @@
 #pragma once
 // The ruins of one run, built from a size and a seed. Every draw of the build comes from the
 // seeded source in a fixed order, so a saved run is rebuilt cell for cell from its seed.
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -20,7 +22,15 @@ struct Vector2Int {
 // Cell keys "x_y" (the caller-owned "used" sets and the protected cells).
 using CellKeySet = std::unordered_set<std::string>;
 
-inline std::string CellKey(int x, int y) { return std::to_string(x) + "_" + std::to_string(y); }
+inline std::string CellKey(int x, int y) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + 12, x);
+    *r.ptr++ = '_';
+    r = std::to_chars(r.ptr, buf + sizeof buf, y);
+    return std::string(buf, r.ptr);
+}
+// Reads "x_y"; false for any other shape.
+bool TryParseCellKey(std::string_view key, int& x, int& y);
 inline std::string CellKey(const Vector2Int& c) { return CellKey(c.x, c.y); }
 
 // Cell codes of the ruins grid.
