@@ -113,9 +113,10 @@ int RunRuins(const std::vector<std::string>& args) {
         for (const char* k : {"--room-attempts", "--max-rooms", "--room-min", "--room-max", "--exits"})
             if (has(k)) std::fprintf(stderr, "%s 在 --map 模式下不生效，使用配置表的值\n", k);
         const auto dir = ConfigManager::ResolveContentDir(tablesDir, "");
-        std::string error;
-        if (!ConfigManager::Instance().LoadFromDirectory(dir, &error)) {
-            std::fprintf(stderr, "无法读取配置表目录 %s\n", dir.string().c_str());
+        // Only the map table matters here; other unreadable tables are reported and ignored.
+        ConfigManager::Instance().LoadFromDirectory(dir);
+        if (ConfigManager::Instance().MapConfigs.list.empty()) {
+            std::fprintf(stderr, "配置表目录 %s 中没有地图数据\n", dir.string().c_str());
             return 1;
         }
         GameInfo run;
