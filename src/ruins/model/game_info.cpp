@@ -212,3 +212,10 @@ engine::Vector3 GetRandomSpawnPosAvoidCell(const GameInfo& gameInfo, engine::Vec
     }
     return {center.x + maxRadius, center.y, center.z};
 }
+
+engine::Vector3 GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos, float minRadius,
+                                           float maxRadius) {
+    static const GameInfo kNoRun;
+    const GameInfo* run = GameData::gameInfo();
+    return GetRandomSpawnPosAvoidCell(run ? *run : kNoRun, center, playerGridPos, minRadius, maxRadius);
+}

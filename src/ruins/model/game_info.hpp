@@ -95,3 +95,6 @@ class GameInfo {
 // not the curator's cell; center + (maxRadius, 0) when 12 tries fail.
 engine::Vector3 GetRandomSpawnPosAvoidCell(const GameInfo& gameInfo, engine::Vector3 center,
                                            Vector2Int playerGridPos, float minRadius, float maxRadius);
+// The same over the current save's run (no occupied cells when there is no run).
+engine::Vector3 GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos, float minRadius,
+                                           float maxRadius);
