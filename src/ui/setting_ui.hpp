@@ -13,7 +13,7 @@ class Button;
 
 class SettingUI : public engine::Component {
   public:
-    static constexpr const char* kPrefabPath = "Prefabs/UI/SettingUI";
+    static constexpr const char* kPrefabPath = "Prefabs/SettingUI";
     // The settings key of content/platform.json holding the community link.
     static constexpr const char* kCommunityKey = "communityUrl";
 
