@@ -107,6 +107,12 @@ int RunRuins(const std::vector<std::string>& args) {
         return Usage();
     }
 
+    // A preview bigger than this is a typo, not a map; refuse it before allocating the grid.
+    constexpr int kMaxSide = 2000;
+    if (bySize && (ints["--width"] > kMaxSide || ints["--height"] > kMaxSide)) {
+        std::fprintf(stderr, "地图边长不能超过 %d\n", kMaxSide);
+        return Usage();
+    }
     const int seed = ints["--seed"];
     std::optional<DungeonGenerator> generator;
     if (byMap) {
