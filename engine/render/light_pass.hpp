@@ -1,23 +1,33 @@
 #pragma once
-// 2D lighting: a light map cleared to the global light colour, point lights added on top,
-// then multiplied over the scene drawn so far.
+// 2D lighting: a light map starting at the global light colour, point lights added on top,
+// then laid over the scene drawn so far. The map is computed at a quarter of the resolution on
+// the CPU (lights are soft, so nothing is lost) and scaled up when it is laid over.
+// Accelerated renderers multiply by it; the software renderer, where multiplying is very slow,
+// darkens by its brightness instead (the same light and shade, without the tint).
+#include <vector>
+
 #include "engine/render/renderer2d.hpp"
 
 namespace engine {
 
 class LightPass {
   public:
+    static constexpr int kDownscale = 4;
+
     // Starts a light map the size of the current drawing surface.
     bool Begin(Renderer2D& r, Color global, float globalIntensity = 1.0f);
     // Full intensity inside innerPx, fading to nothing at outerPx (screen pixels).
     void AddPointLight(Vec2 centerPx, float innerPx, float outerPx, Color color, float intensity);
-    // Multiplies the light map over the surface.
+    // Lays the light map over the surface.
     void End();
     bool Active() const { return renderer_ != nullptr; }
 
   private:
     Renderer2D* renderer_ = nullptr;
-    RenderTarget target_;
+    TexturePtr map_;
+    std::vector<float> light_;  // r, g, b per map pixel, 1 = full light
+    int w_ = 0, h_ = 0;
+    Vec2 surface_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/renderer2d.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,9 @@ bool RenderTarget::Ensure(SDL_Renderer* renderer, int width, int height) {
 }
 
 Renderer2D::Renderer2D(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     verts_.reserve(1024);
     idx_.reserve(2048);
 }
@@ -83,7 +87,9 @@ void Renderer2D::Clear(Color c) {
 void Renderer2D::FillRect(const RectF& r, Color c) {
     SDL_Color s = Sc(c);
     if (s.a == 0 || r.Empty() || ClipEmpty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend_));
+    // Opaque colour needs no blending, which is much faster on the software renderer.
+    SDL_SetRenderDrawBlendMode(
+        renderer_, (blend_ == BlendMode::Blend && s.a == 255) ? SDL_BLENDMODE_NONE : ToSdl(blend_));
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_FRect fr{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &fr);
@@ -102,7 +108,12 @@ void Renderer2D::Submit(SDL_Texture* tex) {
         idx_.clear();
         return;
     }
-    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend_));
+    if (!tex) {
+        bool opaque =
+            blend_ == BlendMode::Blend &&
+            std::all_of(verts_.begin(), verts_.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend_));
+    }
     SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()),
                        idx_.empty() ? nullptr : idx_.data(), static_cast<int>(idx_.size()));
     verts_.clear();
@@ -291,6 +302,7 @@ void Renderer2D::DrawTexture(Texture& tex, const RectF& src, const RectF& dst, C
     if (!t) return;
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
+    SDL_SetTextureBlendMode(t, (tex.Opaque() && s.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect sr;
     const SDL_Rect* srp = nullptr;
     if (!src.Empty()) {

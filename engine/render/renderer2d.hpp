@@ -41,6 +41,8 @@ class Renderer2D {
   public:
     explicit Renderer2D(SDL_Renderer* renderer);
     SDL_Renderer* Sdl() const { return renderer_; }
+    // The software renderer (headless runs) blends slowly; some passes choose cheaper forms on it.
+    bool IsSoftware() const { return software_; }
     // Current drawing surface size in pixels (the bound target's, or the output's).
     Vec2 OutputSize() const;
 
@@ -99,6 +101,7 @@ class Renderer2D {
 
     SDL_Renderer* renderer_;
     BlendMode blend_ = BlendMode::Blend;
+    bool software_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<RectF> clips_;

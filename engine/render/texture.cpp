@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -135,6 +136,7 @@ SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
         gpuVersion_ = 0;
     }
     if (gpuVersion_ != version_) {
+        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](Color c) { return c.a == 255; });
         SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
         gpuVersion_ = version_;
     }

@@ -45,6 +45,8 @@ class Texture {
     std::uint64_t Version() const { return version_; }
 
     FilterMode filter = FilterMode::Bilinear;
+    // No pixel is transparent (known after the last upload); such textures draw without blending.
+    bool Opaque() const { return opaque_; }
 
     // The renderer's copy, created or refreshed on demand.
     SDL_Texture* Gpu(SDL_Renderer* renderer);
@@ -66,6 +68,7 @@ class Texture {
     std::uint64_t gpuVersion_ = 0;
     FilterMode gpuFilter_ = FilterMode::Bilinear;
     SDL_Surface* surface_ = nullptr;
+    bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

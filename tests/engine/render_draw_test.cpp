@@ -99,15 +99,14 @@ TEST_F(SoftwareCanvas, LightsBrightenAroundPointsOnly) {
     r_->FillRect({0, 0, 64, 64}, Color::White());
     LightPass pass;
     ASSERT_TRUE(pass.Begin(*r_, Color{40, 40, 40}));
-    pass.AddPointLight({16, 32}, 4, 12, Color{255, 200, 100}, 1.0f);
+    pass.AddPointLight({16, 32}, 6, 14, Color{255, 200, 100}, 1.0f);
     pass.End();
-    Color c = At(16, 32);
-    // The light adds to the global light.
-    EXPECT_TRUE(Near(c, Color{255, 240, 140}, 8)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
-    EXPECT_TRUE(Near(At(56, 32), Color{40, 40, 40}, 4));
-    Color mid = At(16 + 8, 32);
-    EXPECT_GT(mid.r, 40);
-    EXPECT_LT(mid.r, 255);
+    // Full light at the lamp, the global light far away, something between on the way out.
+    EXPECT_GT(At(16, 32).r, 240);
+    EXPECT_TRUE(Near(At(56, 32), Color{40, 40, 40}, 6));
+    Color mid = At(16 + 10, 32);
+    EXPECT_GT(mid.r, 45);
+    EXPECT_LT(mid.r, 240);
 }
 
 TEST_F(SoftwareCanvas, TileLayerDrawsOnlyVisibleChunksAtCameraScale) {
