@@ -491,6 +491,7 @@ TranslationResult Inventory::CanTranslation(int itemWidth, int itemHeight, int t
                                             bool onlyAllowPropType) const {
     SyncStorage();
     occupiedMap.clear();
+    if (itemWidth <= 0 || itemHeight <= 0) return TranslationResult::ExceedBoundary;
     if (targetX < 0 || targetY < 0 || targetX + itemWidth > width || targetY + itemHeight > height)
         return TranslationResult::ExceedBoundary;
     for (int cx = targetX; cx < targetX + itemWidth; ++cx) {
@@ -586,7 +587,7 @@ std::pair<TranslationResult, TranslationDelta> Inventory::Translation(int itemWi
     fromInventory.ClearItemCells(selfUniqueID);
     for (const auto& d : displaced) ClearItemCells(d->UniqueID());
     InventoryItemPtr placed = Place(code, itemWidth, itemHeight, targetX, targetY, isRotate, property, stack);
-    delta.CreateInTheseInventories[this].push_back(placed->UniqueID());
+    if (placed) delta.CreateInTheseInventories[this].push_back(placed->UniqueID());
 
     for (const auto& [item, where] : plan.placements) {
         const int pw = where.rotated ? item->Height() : item->Width();
@@ -598,7 +599,7 @@ std::pair<TranslationResult, TranslationDelta> Inventory::Translation(int itemWi
             rotated = where.rotated != item->IsRotate;
         InventoryItemPtr moved = fromInventory.Place(item->Code(), pw, ph, where.position.x, where.position.y,
                                                      rotated, item->itemProperty, item->StackCount());
-        delta.CreateInTheseInventories[&fromInventory].push_back(moved->UniqueID());
+        if (moved) delta.CreateInTheseInventories[&fromInventory].push_back(moved->UniqueID());
     }
     return {TranslationResult::Success, std::move(delta)};
 }
