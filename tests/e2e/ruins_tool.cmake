@@ -1,0 +1,15 @@
+# The ruins preview command, as designers run it.
+add_test(NAME e2e.ruins_tool_json
+         COMMAND seal-museum-tool ruins --width 24 --height 20 --seed 11 --json --road-tiles 3 --wall-tiles 2)
+set_tests_properties(e2e.ruins_tool_json PROPERTIES LABELS e2e
+  PASS_REGULAR_EXPRESSION "\"width\".*\"height\".*\"grid\".*\"rooms\".*\"entrance\".*\"exits\".*\"corridorMonsterPoints\".*\"protectedCells\".*\"roadTiles\".*\"wallTiles\"")
+
+add_test(NAME e2e.ruins_tool_shipped_level
+         COMMAND seal-museum-tool ruins --map 101 --level 10101 --seed 5 --tables ${CMAKE_BINARY_DIR}/content/tables)
+set_tests_properties(e2e.ruins_tool_shipped_level PROPERTIES LABELS e2e PASS_REGULAR_EXPRESSION "E.*X|X.*E")
+
+foreach(bad "--width;abc;--height;10;--seed;1" "--map;101;--level;99999;--seed;1" "--bogus")
+  string(MAKE_C_IDENTIFIER "${bad}" id)
+  add_test(NAME e2e.ruins_tool_rejects${id} COMMAND seal-museum-tool ruins ${bad} --tables ${CMAKE_BINARY_DIR}/content/tables)
+  set_tests_properties(e2e.ruins_tool_rejects${id} PROPERTIES LABELS e2e WILL_FAIL TRUE)
+endforeach()
