@@ -6,13 +6,19 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 
-void VirtualScrollList::Awake() {
-    if (auto* s = scrollRect.get())
-        listener_ = s->onValueChanged.AddListener([this](engine::Vec2) { OnScroll(); });
+void VirtualScrollList::Awake() { Subscribe(); }
+
+// At creation, or at the first data when the scroll view was set after creation.
+void VirtualScrollList::Subscribe() {
+    engine::ScrollRect* s = scrollRect.get();
+    if (!s || subscribed_ == s) return;
+    if (auto* old = subscribed_.get()) old->onValueChanged.RemoveListener(listener_);
+    listener_ = s->onValueChanged.AddListener([this](engine::Vec2) { OnScroll(); });
+    subscribed_ = s;
 }
 
 void VirtualScrollList::OnDestroy() {
-    if (auto* s = scrollRect.get(); s && listener_) s->onValueChanged.RemoveListener(listener_);
+    if (auto* s = subscribed_.get()) s->onValueChanged.RemoveListener(listener_);
 }
 
 float VirtualScrollList::ViewportHeight() const {
@@ -25,6 +31,7 @@ float VirtualScrollList::ViewportHeight() const {
 }
 
 void VirtualScrollList::Refresh(bool reset) {
+    Subscribe();
     engine::RectTransform* c = content.get();
     if (!c || itemHeight <= 0) return;
     const int needed = static_cast<int>(std::ceil(ViewportHeight() / itemHeight)) + buffer;

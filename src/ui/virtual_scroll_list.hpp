@@ -37,9 +37,11 @@ class VirtualScrollList : public engine::Component {
     void Refresh(bool reset);
 
   private:
+    void Subscribe();
     void LayOut();
     float ViewportHeight() const;
     int listener_ = 0;
+    engine::Ref<engine::ScrollRect> subscribed_;
 };
 
 // The list over entries of type T.
