@@ -168,7 +168,9 @@ Routine Screenshot(ScriptContext& ctx, const ScriptLine& line) {
         ctx.Fail("截图 " + line.rest, "没有渲染器");
         co_return;
     }
-    co_await NextFrame{};
+    // Written by the render hook after the next frame's UI.
+    for (int i = 0; i < 3 && UiSystem::LastScreenshot() == UiSystem::ShotState::Pending; ++i)
+        co_await NextFrame{};
     if (UiSystem::LastScreenshot() != UiSystem::ShotState::Written) ctx.Fail("截图 " + line.rest, "未能写入");
 }
 
