@@ -210,7 +210,8 @@ void Inventory::Init(int w, int h, std::string n) {
     height = std::max(h, 0);
     name = std::move(n);
     ResetGrid();
-    serializedItems.assign(static_cast<size_t>(width) * static_cast<size_t>(height), InventoryItemWrapper{});
+    serializedItems.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
+                           InventoryItemWrapper{nullptr, true});
     InitSlots();
 }
 

@@ -124,7 +124,7 @@ class Inventory {
   public:
     struct InventoryItemWrapper {
         InventoryItemPtr item;
-        bool isNull = true;
+        bool isNull = false;  // as read when a file leaves it out
         void WriteJson(engine::Json& j) const;
         void ReadJson(const engine::Json& j);
     };
