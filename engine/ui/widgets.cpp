@@ -238,7 +238,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* v = View();
     if (!v || !content) return;
     dragging_ = true;
-    pointerStart_ = v->ScreenToLocal(e.position);
+    // From the press, not from where the drag was recognised, so the content stays under the finger.
+    pointerStart_ = v->ScreenToLocal(e.pressPosition);
     contentStart_ = content->anchoredPosition;
     prevPosition_ = contentStart_;
 }
@@ -248,7 +249,6 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || !v || !content) return;
     Vec2 local = v->ScreenToLocal(e.position);
     Vec2 pos = contentStart_ + (local - pointerStart_);
-    Vec2 current = content->anchoredPosition;
     SetContentPosition(pos);
     Vec2 off = BoundsOffset();
     if (off.x != 0 || off.y != 0) {
@@ -267,7 +267,6 @@ void ScrollRect::OnDrag(PointerEventData& e) {
             SetContentPosition(p);
         }
     }
-    (void)current;
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
