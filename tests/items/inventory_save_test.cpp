@@ -128,6 +128,16 @@ TEST_F(InventorySaveTest, ShortOrOverlongCellListsLoadSafely) {
     EXPECT_EQ(inv.GetOccupiedCellCount(), 1);
     EXPECT_EQ(inv.GetItem(0, 0)->UniqueID(), "u1");
 
+    // A wrapper that leaves out isNull holds its item; one without an item is empty.
+    engine::Json older = engine::Json::parse(R"({"width":2,"height":1,"inventoryType":1,"serializedItems":[
+        {"item":{"_code":1,"_uniqueID":"u2","_width":1,"_height":1,"x":0,"y":0,"RootX":0,"RootY":0}},
+        {"isNull":false}]})");
+    Inventory old;
+    old.ReadJson(older);
+    ASSERT_TRUE(old.GetItem(0, 0));
+    EXPECT_EQ(old.GetItem(0, 0)->UniqueID(), "u2");
+    EXPECT_EQ(old.GetItem(1, 0), nullptr);
+
     Inventory tiny;
     tiny.Init(1, 1, "背包");
     engine::Json big;
