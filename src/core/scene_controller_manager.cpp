@@ -66,7 +66,10 @@ void SceneControllerManager::EnsureFader() {
     if (!faderCanvasGroup) faderCanvasGroup = group;
 }
 
-void SceneControllerManager::Start() { Begin(Request{Kind::StartUp, SceneNameText(SceneName::LoginScene)}); }
+void SceneControllerManager::Start() {
+    startedUp_ = true;
+    Begin(Request{Kind::StartUp, SceneNameText(SceneName::LoginScene)});
+}
 
 void SceneControllerManager::FadeAndLoadScene(const std::string& sceneName) {
     if (!engine::SceneManager::IsRegistered(sceneName)) {
@@ -80,12 +83,12 @@ void SceneControllerManager::LoginSuc() { Submit(Request{Kind::Load, {}}); }
 void SceneControllerManager::LoadGame() { Submit(Request{Kind::Load, {}}); }
 
 void SceneControllerManager::Submit(Request request) {
-    if (!isFading) {
+    if (startedUp_ && !isFading) {
         Begin(std::move(request));
         return;
     }
-    if (request.kind == Kind::Load &&
-        (runningKind_ == Kind::Load || (pending_ && pending_->kind == Kind::Load))) {
+    bool loadRunning = isFading && runningKind_ == Kind::Load;
+    if (request.kind == Kind::Load && (loadRunning || (pending_ && pending_->kind == Kind::Load))) {
         Log::Warning("[场景] 正在加载存档，忽略重复的加载请求");
         return;
     }
@@ -138,7 +141,8 @@ void SceneControllerManager::CutToBlack() {
 
 engine::Routine SceneControllerManager::StartUp() {
     CutToBlack();
-    co_await LoadSceneAndSetActive(SceneNameText(SceneName::LoginScene));
+    engine::Routine load = LoadSceneAndSetActive(SceneNameText(SceneName::LoginScene));
+    co_await load;
     RaiseSafely("AfterSceneLoadEvent", &EventHandler::CallAfterSceneLoadEvent);
     StartRoutine(FadeIn(fadeDuration));
     EndSequence();
@@ -160,8 +164,12 @@ engine::Routine SceneControllerManager::StartLoad() {
     }
     CutToBlack();
     engine::Scene* active = engine::SceneManager::GetActiveScene();
-    if (active && !active->isPersistent()) co_await engine::SceneManager::UnloadScene(active);
-    co_await LoadSceneAndSetActive(SceneNameText(startingSceneName));
+    if (active && !active->isPersistent()) {
+        engine::SceneOperation unload = engine::SceneManager::UnloadScene(active);
+        co_await unload;
+    }
+    engine::Routine load = LoadSceneAndSetActive(SceneNameText(startingSceneName));
+    co_await load;
     RaiseSafely("AfterSceneLoadEvent", &EventHandler::CallAfterSceneLoadEvent);
     StartRoutine(FadeIn(fadeDuration));
     EndSequence();
@@ -169,24 +177,32 @@ engine::Routine SceneControllerManager::StartLoad() {
 
 engine::Routine SceneControllerManager::FadeAndSwitchScenes(std::string sceneName) {
     RaiseSafely("BeforeSceneUnloadFadeOutEvent", &EventHandler::CallBeforeSceneUnloadFadeOutEvent);
-    co_await FadeOut(fadeDuration);
+    engine::Routine fadeOut = FadeOut(fadeDuration);
+    co_await fadeOut;
     RaiseSafely("BeforeSceneUnloadEvent", &EventHandler::CallBeforeSceneUnloadEvent);
     if (engine::Scene* existing = engine::SceneManager::GetSceneByName(sceneName);
         existing && !existing->isPersistent()) {
         Log::Info("Scene " + sceneName + " 已存在，卸载中...");
-        co_await engine::SceneManager::UnloadScene(existing);
+        engine::SceneOperation unloadExisting = engine::SceneManager::UnloadScene(existing);
+        co_await unloadExisting;
     }
     engine::Scene* active = engine::SceneManager::GetActiveScene();
-    if (active && !active->isPersistent()) co_await engine::SceneManager::UnloadScene(active);
-    co_await LoadSceneAndSetActive(sceneName);
+    if (active && !active->isPersistent()) {
+        engine::SceneOperation unloadActive = engine::SceneManager::UnloadScene(active);
+        co_await unloadActive;
+    }
+    engine::Routine load = LoadSceneAndSetActive(sceneName);
+    co_await load;
     RaiseSafely("AfterSceneLoadEvent", &EventHandler::CallAfterSceneLoadEvent);
-    co_await FadeIn(fadeDuration);
+    engine::Routine fadeIn = FadeIn(fadeDuration);
+    co_await fadeIn;
     RaiseSafely("AfterSceneLoadFadeInEvent", &EventHandler::CallAfterSceneLoadFadeInEvent);
     EndSequence();
 }
 
 engine::Routine SceneControllerManager::LoadSceneAndSetActive(std::string sceneName) {
-    co_await engine::SceneManager::LoadSceneAdditive(sceneName);
+    engine::SceneOperation loading = engine::SceneManager::LoadSceneAdditive(sceneName);
+    co_await loading;
     auto scenes = engine::SceneManager::LoadedScenes();
     if (!scenes.empty()) engine::SceneManager::SetActiveScene(scenes.back());
 }
@@ -199,11 +215,17 @@ engine::Routine SceneControllerManager::Fade(float targetAlpha, float duration) 
         StopRoutine(currentFadeRoutine);
         currentFadeRoutine = {};
     }
-    engine::RoutineHandle mine = StartRoutine(DoFade(targetAlpha, GetActualDuration(duration)));
-    currentFadeRoutine = mine;
+    currentFadeRoutine = StartRoutine(DoFade(targetAlpha, GetActualDuration(duration)));
+    // Only a weak reference lives in this frame; the fade's state is owned by the runtime.
+    std::weak_ptr<engine::detail::RoutineState> mine = currentFadeRoutine.state();
     // Also ends when a newer fade stops this one: the waiting sequence goes on from there.
-    co_await engine::WaitUntil{[mine] { return !mine.IsRunning(); }};
-    if (currentFadeRoutine == mine) currentFadeRoutine = {};
+    // Named, not a temporary: GCC 12 mishandles temporaries of a co_await whose frame is destroyed.
+    engine::WaitUntil fadeEnded{[mine] {
+        auto state = mine.lock();
+        return !state || state->finished;
+    }};
+    co_await fadeEnded;
+    if (!mine.expired() && currentFadeRoutine.state() == mine.lock()) currentFadeRoutine = {};
 }
 
 engine::Routine SceneControllerManager::DoFade(float targetAlpha, float duration) {

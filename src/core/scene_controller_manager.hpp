@@ -38,6 +38,8 @@ class SceneControllerManager : public SingletonComponent<SceneControllerManager>
     engine::Routine LoadSceneAndSetActive(std::string sceneName);
 
     bool IsFading() const { return isFading; }
+    // Started up, no sequence running or waiting, no fade running.
+    bool IsIdle() const { return startedUp_ && !isFading && !pending_ && !currentFadeRoutine.IsRunning(); }
     bool HasPendingRequest() const { return pending_.has_value(); }
     // The fade now running, if any.
     const engine::RoutineHandle& CurrentFadeRoutine() const { return currentFadeRoutine; }
@@ -71,4 +73,5 @@ class SceneControllerManager : public SingletonComponent<SceneControllerManager>
     engine::RoutineHandle currentFadeRoutine;
     Kind runningKind_ = Kind::StartUp;
     std::optional<Request> pending_;
+    bool startedUp_ = false;  // a request before the first frame waits for the start-up
 };
