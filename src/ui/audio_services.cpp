@@ -9,6 +9,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/audio_manager.hpp"
 #include "ui/button_sound.hpp"
+#include "ui/global_hint_manager.hpp"
 #include "ui/setting_ui.hpp"
 #include "ui/shell_style.hpp"
 
@@ -28,6 +29,11 @@ class SettingsOpener : public engine::Component {
     engine::Ref<engine::GameObject> canvas;
     engine::Ref<engine::GameObject> screen;
     void Open() {
+        // The shared opener when the hint manager runs; else the screen is made here.
+        if (auto* hints = GlobalHintManager::Instance()) {
+            hints->OpenSettingUI();
+            return;
+        }
         if (screen) {
             screen->SetActive(true);
             return;

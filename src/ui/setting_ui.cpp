@@ -12,6 +12,7 @@
 #include "ui/audio_content.hpp"
 #include "ui/audio_manager.hpp"
 #include "ui/button_sound.hpp"
+#include "ui/global_hint_manager.hpp"
 #include "ui/shell_style.hpp"
 
 using namespace engine;
@@ -46,7 +47,9 @@ std::function<void(const std::string&)>& SettingUI::UrlOpener() {
 }
 
 std::function<void()>& SettingUI::GiftScreenOpener() {
-    static std::function<void()> f;
+    static std::function<void()> f = [] {
+        if (auto* hints = GlobalHintManager::Instance()) hints->OpenGiftUI();
+    };
     return f;
 }
 

@@ -27,7 +27,7 @@ class SettingUI : public engine::Component {
 
     // Opens a link in the system browser; replaceable for tests.
     static std::function<void(const std::string&)>& UrlOpener();
-    // Opens the gift-code screen; set by whoever owns that screen. Without it the button only closes.
+    // Opens the gift-code screen (through the hint manager's opener); replaceable for tests.
     static std::function<void()>& GiftScreenOpener();
 
     void Close();

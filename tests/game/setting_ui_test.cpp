@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/audio/audio.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/object.hpp"
@@ -18,6 +19,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_manager.hpp"
+#include "ui/global_hint_manager.hpp"
 
 namespace {
 
@@ -45,12 +47,14 @@ class SettingUITest : public ::testing::Test {
         });
         rt->Step(2);
         opened.clear();
+        if (!savedUrl) savedUrl = SettingUI::UrlOpener();
+        if (!savedGift) savedGift = SettingUI::GiftScreenOpener();
         SettingUI::UrlOpener() = [this](const std::string& url) { opened.push_back(url); };
         SettingUI::GiftScreenOpener() = [this] { ++giftOpened; };
     }
     void TearDown() override {
-        SettingUI::UrlOpener() = nullptr;
-        SettingUI::GiftScreenOpener() = nullptr;
+        if (savedUrl) SettingUI::UrlOpener() = savedUrl;
+        if (savedGift) SettingUI::GiftScreenOpener() = savedGift;
         rt.reset();
         engine::prefs::Reload();
         engine::Resources::Clear();
@@ -63,6 +67,8 @@ class SettingUITest : public ::testing::Test {
     Ref<SettingUI> screen;
     std::vector<std::string> opened;
     int giftOpened = 0;
+    std::function<void(const std::string&)> savedUrl;
+    std::function<void()> savedGift;
 };
 
 TEST_F(SettingUITest, SlidersApplyAtOnceAndCloseSaves) {
@@ -113,6 +119,26 @@ TEST_F(SettingUITest, CommunityButtonOpensTheConfiguredLink) {
     EXPECT_EQ(opened[0], PlatformSetting(SettingUI::kCommunityKey));
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_TRUE(screen->gameObject()->activeSelf()) << "the screen stays open";
+}
+
+// Through the hint manager: the settings screen opens by its path, and the gift button asks for
+// the gift-code screen (which logs its absence until that screen exists).
+TEST_F(SettingUITest, OpensThroughTheHintManager) {
+    Open();
+    SettingUI::RegisterPrefab();
+    engine::SceneManager::PersistentScene()
+        .CreateObject("GlobalHintManager")
+        ->AddComponent<GlobalHintManager>();
+    rt->Step();
+    SettingUI::GiftScreenOpener() = savedGift;
+    engine::GameObject* opened = GlobalHintManager::Instance()->OpenSettingUI();
+    ASSERT_NE(opened, nullptr);
+    auto* ui = opened->GetComponent<SettingUI>();
+    ASSERT_NE(ui, nullptr);
+    engine::LogCapture log;
+    ui->giftButton->Press();
+    EXPECT_FALSE(opened->activeSelf());
+    EXPECT_TRUE(log.Contains("Prefabs/GiftUI"));
 }
 
 // Average colour of a rectangle given in fractions of the surface.
