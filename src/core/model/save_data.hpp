@@ -10,22 +10,7 @@
 #include "core/model/museum_info.hpp"
 #include "core/model/player_info.hpp"
 #include "core/model/save_store.hpp"
-#if __has_include("ruins/model/game_info.hpp")
 #include "ruins/model/game_info.hpp"
-#else
-// Until the ruins run record lands: the fields the save layer touches.
-class GameInfo {
-  public:
-    int mapLevelId = -1;
-    int mapId = 0;
-    int seed = 0;
-    bool isShrinkCoil = false;
-    SM_JSON_FIELDS(mapLevelId, mapId, seed, isShrinkCoil)
-    void CreateNew(int id, PlayerInfo&) { mapId = id; }
-    void OnBeforeSave() {}
-    void OnAfterLoad() {}
-};
-#endif
 
 class SaveData {
   public:
