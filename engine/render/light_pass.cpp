@@ -57,22 +57,64 @@ void LightPass::End() {
     if (!renderer_) return;
     Renderer2D& r = *renderer_;
     renderer_ = nullptr;
-    auto& px = map_->Pixels();
-    const bool software = r.IsSoftware();
     auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    if (r.IsSoftware()) {
+        // Scaled and multiplied copies are slow on the software renderer: darken by the light's
+        // brightness with a full-size shade, upscaled here, and one plain blended copy.
+        shade_.resize(static_cast<std::size_t>(w_) * h_);
+        for (std::size_t i = 0; i < shade_.size(); ++i) {
+            const float* l = &light_[i * 3];
+            shade_[i] = 1.0f - std::clamp(std::max({l[0], l[1], l[2]}), 0.0f, 1.0f);
+        }
+        const int fw = static_cast<int>(surface_.x), fh = static_cast<int>(surface_.y);
+        if (fw <= 0 || fh <= 0) return;
+        if (!full_ || full_->Width() != fw || full_->Height() != fh) {
+            full_ = Texture::Create(fw, fh);
+            full_->filter = FilterMode::Point;
+        }
+        auto& px = full_->Pixels();
+        // Separable bilinear upscale in integers: each map row is widened once, then output rows
+        // blend the two widened rows around them.
+        wide_.resize(static_cast<std::size_t>(fw) * h_);
+        for (int my = 0; my < h_; ++my) {
+            const float* src = &shade_[static_cast<std::size_t>(my) * w_];
+            std::uint16_t* row = &wide_[static_cast<std::size_t>(my) * fw];
+            for (int x = 0; x < fw; ++x) {
+                int f = (2 * x + 1) * 128 / kDownscale - 128;  // map x in 1/256 steps, centred
+                f = std::clamp(f, 0, (w_ - 1) * 256);
+                int x0 = f >> 8, x1 = std::min(x0 + 1, w_ - 1), t = f & 255;
+                float v = src[x0] + (src[x1] - src[x0]) * (t / 256.0f);
+                row[x] = static_cast<std::uint16_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+        }
+        for (int y = 0; y < fh; ++y) {
+            int f = std::clamp((2 * y + 1) * 128 / kDownscale - 128, 0, (h_ - 1) * 256);
+            int y0 = f >> 8, y1 = std::min(y0 + 1, h_ - 1), t = f & 255;
+            const std::uint16_t* a = &wide_[static_cast<std::size_t>(y0) * fw];
+            const std::uint16_t* b = &wide_[static_cast<std::size_t>(y1) * fw];
+            Color* out = &px[static_cast<std::size_t>(y) * fw];
+            for (int x = 0; x < fw; ++x)
+                out[x] = Color{0, 0, 0, static_cast<std::uint8_t>((a[x] * (256 - t) + b[x] * t) >> 8)};
+        }
+        full_->Apply();
+        SDL_Texture* t = full_->Gpu(r.Sdl());
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_Rect dst{0, 0, fw, fh};
+        SDL_RenderCopy(r.Sdl(), t, nullptr, &dst);
+        return;
+    }
+    auto& px = map_->Pixels();
     for (std::size_t i = 0; i < px.size(); ++i) {
         const float* l = &light_[i * 3];
-        if (software) {
-            float m = std::clamp(std::max({l[0], l[1], l[2]}), 0.0f, 1.0f);
-            px[i] = Color{0, 0, 0, to8(1 - m)};
-        } else {
-            px[i] = Color{to8(l[0]), to8(l[1]), to8(l[2]), 255};
-        }
+        px[i] = Color{to8(l[0]), to8(l[1]), to8(l[2]), 255};
     }
     map_->Apply();
     SDL_Texture* t = map_->Gpu(r.Sdl());
     if (!t) return;
-    SDL_SetTextureBlendMode(t, software ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_MOD);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_MOD);
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_FRect dst{0, 0, w_ * static_cast<float>(kDownscale), h_ * static_cast<float>(kDownscale)};

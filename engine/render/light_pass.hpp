@@ -4,6 +4,7 @@
 // the CPU (lights are soft, so nothing is lost) and scaled up when it is laid over.
 // Accelerated renderers multiply by it; the software renderer, where multiplying is very slow,
 // darkens by its brightness instead (the same light and shade, without the tint).
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/renderer2d.hpp"
@@ -25,7 +26,10 @@ class LightPass {
   private:
     Renderer2D* renderer_ = nullptr;
     TexturePtr map_;
-    std::vector<float> light_;  // r, g, b per map pixel, 1 = full light
+    TexturePtr full_;                  // software renderer: the shade at full size, copied without scaling
+    std::vector<float> shade_;         // 1 - brightness per map pixel
+    std::vector<std::uint16_t> wide_;  // shade rows widened to the surface width
+    std::vector<float> light_;         // r, g, b per map pixel, 1 = full light
     int w_ = 0, h_ = 0;
     Vec2 surface_;
 };

@@ -38,40 +38,52 @@ void TileLayer::RefreshAll() {
     for (auto& c : chunks_) c.dirty = true;
 }
 
-void TileLayer::Bake(int cx, int cy) {
-    Chunk& ch = ChunkAt(cx, cy);
-    ch.dirty = false;
-    int cw = std::min(kChunk, width_ - cx * kChunk), chh = std::min(kChunk, height_ - cy * kChunk);
-    if (!ch.texture) ch.texture = Texture::Create(kChunk * ppc_, kChunk * ppc_);
-    ch.texture->filter = FilterMode::Point;
-    ch.texture->Fill(Color::Clear());
-    ch.empty = true;
-    auto& px = ch.texture->Pixels();
-    const int texW = kChunk * ppc_;
+void TileLayer::BakeInto(int cx, int cy, Texture& out, int px) {
+    out.Fill(Color::Clear());
+    auto& dst = out.Pixels();
+    const int cw = std::min(kChunk, width_ - cx * kChunk), chh = std::min(kChunk, height_ - cy * kChunk);
+    const float cell = static_cast<float>(px) / kChunk;
     for (int ly = 0; ly < chh; ++ly)
         for (int lx = 0; lx < cw; ++lx) {
             const SpritePtr& sp =
                 cells_[static_cast<std::size_t>(cy * kChunk + ly) * width_ + cx * kChunk + lx];
             if (!sp || !sp->texture) continue;
-            ch.empty = false;
             const Texture& src = *sp->texture;
-            // Nearest sampling of the sprite's rectangle into the cell; row 0 of the chunk is its top.
-            int baseX = lx * ppc_, baseY = (kChunk - 1 - ly) * ppc_;
-            for (int py = 0; py < ppc_; ++py) {
-                int sy = static_cast<int>(sp->rect.y + (py + 0.5f) * sp->rect.h / ppc_);
-                for (int pxl = 0; pxl < ppc_; ++pxl) {
-                    int sx = static_cast<int>(sp->rect.x + (pxl + 0.5f) * sp->rect.w / ppc_);
+            // Row 0 of the chunk texture is its top; cell rows count up from the bottom.
+            int x0 = static_cast<int>(std::lround(lx * cell)),
+                x1 = static_cast<int>(std::lround((lx + 1) * cell));
+            int y0 = static_cast<int>(std::lround((kChunk - 1 - ly) * cell));
+            int y1 = static_cast<int>(std::lround((kChunk - ly) * cell));
+            for (int y = y0; y < y1; ++y) {
+                int sy = static_cast<int>(sp->rect.y + (y - y0 + 0.5f) * sp->rect.h / std::max(1, y1 - y0));
+                for (int x = x0; x < x1; ++x) {
+                    int sx =
+                        static_cast<int>(sp->rect.x + (x - x0 + 0.5f) * sp->rect.w / std::max(1, x1 - x0));
                     Color c = src.GetPixel(sx, sy);
                     if (c.a == 0) continue;
-                    Color& d = px[static_cast<std::size_t>(baseY + py) * texW + baseX + pxl];
-                    if (c.a == 255 || d.a == 0)
-                        d = c;
-                    else
-                        d = Color::Lerp(d, c.WithAlpha(255), c.a / 255.0f);
+                    Color& d = dst[static_cast<std::size_t>(y) * px + x];
+                    d = (c.a == 255 || d.a == 0) ? c : Color::Lerp(d, c.WithAlpha(255), c.a / 255.0f);
                 }
             }
         }
-    ch.texture->Apply();
+    out.Apply();
+}
+
+void TileLayer::Bake(int cx, int cy) {
+    Chunk& ch = ChunkAt(cx, cy);
+    ch.dirty = false;
+    ch.screenDirty = true;
+    if (!ch.texture) ch.texture = Texture::Create(kChunk * ppc_, kChunk * ppc_);
+    ch.texture->filter = FilterMode::Point;
+    ch.empty = true;
+    const int cw = std::min(kChunk, width_ - cx * kChunk), chh = std::min(kChunk, height_ - cy * kChunk);
+    for (int ly = 0; ly < chh && ch.empty; ++ly)
+        for (int lx = 0; lx < cw; ++lx)
+            if (cells_[static_cast<std::size_t>(cy * kChunk + ly) * width_ + cx * kChunk + lx]) {
+                ch.empty = false;
+                break;
+            }
+    if (!ch.empty) BakeInto(cx, cy, *ch.texture, kChunk * ppc_);
 }
 
 void TileLayer::BakeDirty() {
@@ -97,6 +109,22 @@ void TileLayer::Draw(Renderer2D& r, const CameraView& view) {
             // Snap edges to whole pixels so neighbouring chunks meet without seams.
             float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
             dst = {x0, y0, std::ceil(dst.Right()) - x0, std::ceil(dst.Top()) - y0};
+            int px = static_cast<int>(std::lround(kChunk * view.PixelsPerUnit()));
+            if (r.IsSoftware() && px > 0 && px <= 2048 && px != kChunk * ppc_) {
+                if (!ch.screen || ch.screenPx != px) {
+                    ch.screen = Texture::Create(px, px);
+                    ch.screen->filter = FilterMode::Point;
+                    ch.screenPx = px;
+                    ch.screenDirty = true;
+                }
+                if (ch.screenDirty) {
+                    BakeInto(cx, cy, *ch.screen, px);
+                    ch.screenDirty = false;
+                }
+                // Same size on screen as in the texture: a plain copy.
+                r.DrawTexture(*ch.screen, {}, {x0, y0, static_cast<float>(px), static_cast<float>(px)}, tint);
+                continue;
+            }
             r.DrawTexture(*ch.texture, {}, dst, tint);
         }
 }

@@ -40,9 +40,15 @@ class TileLayer {
         TexturePtr texture;
         bool dirty = true;
         bool empty = true;
+        // On the software renderer: a copy at the screen's scale, since scaled copies are slow there.
+        TexturePtr screen;
+        int screenPx = 0;
+        bool screenDirty = true;
     };
     Chunk& ChunkAt(int cx, int cy) { return chunks_[static_cast<std::size_t>(cy) * chunksX_ + cx]; }
     void Bake(int cx, int cy);
+    // Samples the chunk's tiles into a square texture of px pixels per side.
+    void BakeInto(int cx, int cy, Texture& out, int px);
 
     int width_, height_, ppc_;
     Vec2 origin_;
