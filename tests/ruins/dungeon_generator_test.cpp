@@ -73,6 +73,108 @@ TEST(DungeonGeneratorTest, SameSeedAndSettingsGiveTheSameRuinsAndOtherSeedsDiffe
     }
 }
 
+// Replays the seeded source by hand: four draws per placement attempt; per corridor one
+// direction draw and one more when it offers a monster spot; the exit shuffle; the boss side;
+// then the source keeps running for the gaze.
+TEST(DungeonGeneratorTest, DrawsComeInTheFixedOrder) {
+    for (const auto& s : kVariety) {
+        auto g = Generated(s);
+        engine::DotNetRandom r(s.seed);
+        std::vector<Room> rooms;
+        for (int attempt = 0; attempt < s.roomAttempts && static_cast<int>(rooms.size()) < s.maxRooms;
+             ++attempt) {
+            const int w = r.Next(s.roomMin, s.roomMax + 1);
+            const int h = r.Next(s.roomMin, s.roomMax + 1);
+            const int x = r.Next(1, std::max(1, s.width - w - 2) + 1);
+            const int y = r.Next(1, std::max(1, s.height - h - 2) + 1);
+            const Room room(x, y, w, h, false);
+            if (std::none_of(rooms.begin(), rooms.end(),
+                             [&](const Room& o) { return room.Intersects(o, 1); }))
+                rooms.push_back(room);
+        }
+        ASSERT_GE(rooms.size(), 2u) << "seed " << s.seed;
+        const int corridorDraws = static_cast<int>(rooms.size() - 1 + g.corridorMonsterPoints.size());
+        for (int i = 0; i < corridorDraws; ++i) r.Next();
+        std::vector<size_t> order;
+        for (size_t i = 1; i < rooms.size(); ++i) order.push_back(i);
+        for (int n = static_cast<int>(order.size()); n >= 2; --n)
+            std::swap(order[static_cast<size_t>(r.Next(0, n))], order[static_cast<size_t>(n - 1)]);
+        const int side = r.Next(4);
+        ASSERT_EQ(g.BossSide(), side) << "seed " << s.seed;
+        const int dx = side == 2 ? 15 : 0, dy = side == 1 ? 15 : 0;
+
+        ASSERT_EQ(g.Rooms.size(), rooms.size() + 1) << "seed " << s.seed;
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            EXPECT_EQ(g.Rooms[i].x, rooms[i].x + dx) << "seed " << s.seed << " room " << i;
+            EXPECT_EQ(g.Rooms[i].y, rooms[i].y + dy);
+            EXPECT_EQ(g.Rooms[i].w, rooms[i].w);
+            EXPECT_EQ(g.Rooms[i].h, rooms[i].h);
+        }
+        std::vector<Vector2Int> exits;
+        for (size_t i = 0; i < std::min(order.size(), static_cast<size_t>(s.exits)); ++i)
+            exits.push_back({rooms[order[i]].CenterX() + dx, rooms[order[i]].CenterY() + dy});
+        EXPECT_EQ(g.exits, exits) << "seed " << s.seed;
+        EXPECT_EQ(g.rng.Next(), r.Next()) << "seed " << s.seed;
+    }
+}
+
+// One corridor dug into solid rock: the direction comes from one draw (1: column first), the
+// corner is listed twice, the ends never hold a monster, and cells off the grid are not rock.
+TEST(DungeonGeneratorTest, CorridorDirectionAndMonsterSpot) {
+    struct Case {
+        Vector2Int from, to;
+        std::vector<Vector2Int> floorColumnFirst, spotsColumnFirst, floorRowFirst, spotsRowFirst;
+    };
+    const Case cases[] = {
+        {{2, 2},
+         {6, 5},
+         {{2, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}},
+         {{2, 3}, {2, 4}, {3, 5}, {4, 5}, {5, 5}},
+         {{2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {6, 3}, {6, 4}, {6, 5}},
+         {{3, 2}, {4, 2}, {5, 2}, {6, 3}, {6, 4}}},
+        {{6, 5},
+         {2, 2},
+         {{6, 2}, {6, 3}, {6, 4}, {6, 5}, {2, 2}, {3, 2}, {4, 2}, {5, 2}},
+         // Lines run from the low end, so the corridor's own start lies inside the path.
+         {{6, 3}, {6, 4}, {6, 5}, {2, 2}, {3, 2}, {4, 2}, {5, 2}},
+         {{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {2, 2}, {2, 3}, {2, 4}},
+         {{3, 5}, {4, 5}, {5, 5}, {6, 5}, {2, 2}, {2, 3}, {2, 4}}},
+        // Along row 0 the cells below lie off the grid: no spot and no second draw.
+        {{1, 0},
+         {6, 0},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}},
+         {},
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::set<int> directions;
+        for (int seed = 1; directions.size() < 2 && seed < 50; ++seed) {
+            DungeonGenerator g(12, 10, seed);
+            g.corridorWidth = 1;
+            engine::DotNetRandom r(seed);
+            const bool columnFirst = r.Next(2) == 1;
+            directions.insert(columnFirst);
+            g.CreateCorridor(c.from.x, c.from.y, c.to.x, c.to.y);
+
+            RuinsGrid expected(12, 10);
+            for (const auto& f : columnFirst ? c.floorColumnFirst : c.floorRowFirst) expected(f.x, f.y) = 1;
+            EXPECT_EQ(g.map, expected) << "seed " << seed;
+            const auto& spots = columnFirst ? c.spotsColumnFirst : c.spotsRowFirst;
+            if (spots.empty()) {
+                EXPECT_TRUE(g.corridorMonsterPoints.empty());
+            } else {
+                ASSERT_EQ(g.corridorMonsterPoints.size(), 1u);
+                EXPECT_EQ(g.corridorMonsterPoints[0],
+                          spots[static_cast<size_t>(r.Next(0, static_cast<int>(spots.size())))])
+                    << "seed " << seed;
+            }
+            EXPECT_EQ(g.rng.Next(), r.Next()) << "seed " << seed;
+        }
+        EXPECT_EQ(directions.size(), 2u);
+    }
+}
+
 TEST(DungeonGeneratorTest, SizesBelowFiveAreRaised) {
     struct Case {
         int w, h, expectW, expectH;

@@ -30,6 +30,8 @@ const GoldenCase kCases[] = {
     {"with_tiles", 16, 14, 555, 200, 4, 3, 5, 1, 4, 3},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Render(const GoldenCase& c) {
     DungeonGenerator g(c.width, c.height, c.seed);
     g.roomAttempts = c.roomAttempts;
