@@ -70,7 +70,21 @@ struct FigureRecipe {
 };
 using FigureRecipePtr = std::shared_ptr<const FigureRecipe>;
 
-// Reads a figure from JSON; false with a message when malformed.
+// Reads a figure from JSON; false with a message when malformed. The form:
+//   {"name": "explorer",
+//    "parts": [{"name": "body", "shape": "roundrect", "center": [0, 0.5], "size": [0.6, 1.0],
+//               "radius": 0.1, "pivot": [0, -0.5], "color": "#5a4632", "outline": "#1b1611"},
+//              {"name": "head", "parent": "body", "shape": "circle", "center": [0, 1.2], "radius": 0.25,
+//               "color": "#e3d4b9"},
+//              {"name": "lamp", "shape": "polygon", "center": [0.4, 0.6], "points": [[0, 0], [0.2, 0], [0.1,
+//              0.3]]}],
+//    "clips": {"idle": {"length": 1.2, "keys": [{"t": 0, "part": "body", "scale": [1, 1]},
+//                                               {"t": 0.6, "part": "body", "scale": [1.04, 0.96]},
+//                                               {"t": 1.2, "part": "body", "scale": [1, 1]}]},
+//              "die": {"length": 0.8, "keys": [{"t": 0, "alpha": 1}, {"t": 0.8, "alpha": 0, "rotation":
+//              -80}]}}}
+// Figure units have y up with the origin at the feet; a key without "part" moves the whole figure.
+// Keys may set offset, scale, rotation (degrees), tint ("#RRGGBB") and alpha; unset ones hold.
 bool ParseFigure(std::string_view json, FigureRecipe& out, std::string* error = nullptr);
 
 // A clip being played on a track.
