@@ -21,6 +21,10 @@ const SequenceCase kSequences[] = {
     {42, {1434747710, 302596119, 269548474, 1122627734, 361709742, 563913476}},
     {-7, {822959691, 1871007331, 1419354884, 112231158, 786909589, 1452062818}},
     {123456789, {1091672793, 381850644, 1335622286, 865414785, 1968738143, 1473299219}},
+    // The largest seed leaves a negative entry in the table: its mixing must wrap like 32-bit ints.
+    {INT_MAX, {1559595546, 1755192844, 1649316172, 1198642031, 442452829, 1200195955}},
+    // The seed that zeroes the first table entry.
+    {161803398, {1639093931, 386245568, 1693263304, 12808401, 104424774, 397011214}},
 };
 
 TEST(DotNetRandomTest, FixedSeedsGiveTheReferenceSequence) {
@@ -63,6 +67,22 @@ TEST(DotNetRandomTest, RangesStayInBoundsAndDegenerateRangesReturnTheLowEnd) {
         EXPECT_LT(d, 1.0);
         const int w = r.Next(INT_MIN, INT_MAX);  // wider than int: the two-draw form
         EXPECT_LT(w, INT_MAX);
+    }
+}
+
+TEST(DotNetRandomTest, RangesWiderThanIntUseTwoDrawsPerValue) {
+    struct Case {
+        int lo, hi;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MAX, {-247130678, 1116080356, -28283305, 1659538822, 816368895, 933070559}},
+        {-1000000000, 2000000000, {327381216, 1279573123, 480244340, 1659174477, 1070227086, 1151742257}},
+    };
+    for (const auto& c : cases) {
+        DotNetRandom r(2024);
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(r.Next(c.lo, c.hi), c.values[i]) << c.lo << " draw " << i;
     }
 }
 
