@@ -109,6 +109,27 @@ TEST(RuinsImport, ShortAndBadRowsAreSkippedWithTheirLineNumbers) {
     EXPECT_TRUE(BuildRuinsConfig::ParseRuinsConfig("").empty());
 }
 
+TEST(RuinsImport, ViewColumnBecomesThePrefabPathWhenPresent) {
+    struct Case {
+        const char* tail;  // columns 13 and on
+        const char* prefabPath;
+        std::vector<AppearItems> items;
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {",Coffin", "Prefabs/GameInstance/Ruins/Coffin", {}},
+        {", Coffin ,1001:5", "Prefabs/GameInstance/Ruins/Coffin", {{1001, 5}}},
+        {",,1001:5", "Prefabs/GameInstance/Ruins/", {{1001, 5}}},
+    };
+    for (const auto& c : cases) {
+        auto rows = BuildRuinsConfig::ParseRuinsConfig(std::string(kRuinsHeader) +
+                                                       "1,箱,1,d,1,2,1,1,2,0.5,False,False,False" + c.tail);
+        ASSERT_EQ(rows.size(), 1u) << c.tail;
+        EXPECT_EQ(rows[0].prefabPath, c.prefabPath) << c.tail;
+        EXPECT_EQ(rows[0].items, c.items) << c.tail;
+    }
+}
+
 TEST(PlayerImport, BackpackSizes) {
     struct Case {
         const char* text;
@@ -229,6 +250,12 @@ TEST(RewardImport, ItemListsSkipMalformedEntriesWithAWarning) {
               (std::vector<SystemRewardItem>{{5, 2}}));
     EXPECT_EQ(LinesAt(capture, LogLevel::Warning),
               std::vector<std::string>{"物品需求格式错误 (期望 ID:数量): x in ' 5 : 2 ;;x'"});
+    capture.Clear();
+    // Only empty parts are dropped: a blank one is an entry of the wrong form.
+    EXPECT_EQ(BuildRewardConfig::ParseConditionGroupStr("7:1, ,8:2"),
+              (std::vector<SystemRewardItem>{{7, 1}, {8, 2}}));
+    EXPECT_EQ(LinesAt(capture, LogLevel::Warning),
+              std::vector<std::string>{"物品需求格式错误 (期望 ID:数量):  in '7:1, ,8:2'"});
 }
 
 TEST(RewardImport, RewardRows) {

@@ -109,7 +109,8 @@ TEST_F(SideStoreTest, IntegersAreWrittenShortAndReadStrictly) {
         int expected;
     };
     for (auto c : {LoadCase{"2", 2}, LoadCase{"-1", -1}, LoadCase{"2.5", 9}, LoadCase{"", 9},
-                   LoadCase{"abc", 9}, LoadCase{"3x", 9}}) {
+                   LoadCase{"abc", 9}, LoadCase{"3x", 9}, LoadCase{" 7\n", 7}, LoadCase{"+4", 4},
+                   LoadCase{"+-5", 9}, LoadCase{"99999999999", 9}}) {
         Write("combatSpeedIndex", c.text);
         EXPECT_EQ(LocalStorage::LoadInt("combatSpeedIndex", 9), c.expected) << '"' << c.text << '"';
     }

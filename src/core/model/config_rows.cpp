@@ -1,49 +1,16 @@
 #include "core/model/config_rows.hpp"
 
-#include <charconv>
-
 #include "core/model/shared_random.hpp"
+#include "core/model/utility_text.hpp"
 #include "engine/base/log.hpp"
 
-namespace {
-
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-// A decimal integer with an optional sign and blanks around it.
-bool ParseInt(std::string_view s, int& out) {
-    s = Trim(s);
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-') return false;
-    }
-    if (s.empty()) return false;
-    int v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+using TextUtil::TrimView;
+using TextUtil::TryParseInt;
 
 CuratorCondition CuratorCondition::Parse(const std::string& input) {
     CuratorCondition c;
-    std::string_view trimmed = Trim(input);
-    std::string text = Upper(trimmed);
+    std::string_view trimmed = TrimView(input);
+    std::string text = TextUtil::UpperAscii(trimmed);
     if (text.empty() || text == "NONE") return c;
     if (text == "ALL") {
         c.type = CuratorConditionType::All;
@@ -51,7 +18,7 @@ CuratorCondition CuratorCondition::Parse(const std::string& input) {
     }
     if (text.front() == '=') {
         c.type = CuratorConditionType::EqualsField;
-        c.referenceField = std::string(Trim(trimmed.substr(1)));
+        c.referenceField = std::string(TrimView(trimmed.substr(1)));
         return c;
     }
     struct Prefix {
@@ -65,12 +32,12 @@ CuratorCondition CuratorCondition::Parse(const std::string& input) {
                                           {"<", CuratorConditionType::Less}};
     std::string_view view = text;
     for (const auto& p : prefixes) {
-        if (view.starts_with(p.text) && ParseInt(view.substr(p.text.size()), c.value)) {
+        if (view.starts_with(p.text) && TryParseInt(view.substr(p.text.size()), c.value)) {
             c.type = p.type;
             return c;
         }
     }
-    if (ParseInt(view, c.value)) {
+    if (TryParseInt(view, c.value)) {
         c.type = CuratorConditionType::EqualsValue;
         return c;
     }

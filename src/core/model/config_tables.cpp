@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/model/config_manager.hpp"
+#include "core/model/utility_text.hpp"
 #include "engine/base/log.hpp"
 
 namespace {
@@ -11,17 +12,6 @@ template <class Row, class Pred>
 const Row* FirstWhere(const std::vector<Row>& list, Pred pred) {
     auto it = std::find_if(list.begin(), list.end(), pred);
     return it == list.end() ? nullptr : &*it;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // The comparisons shared by the three counters; EqualsField and All differ per counter.
@@ -136,21 +126,24 @@ PlayerLevelDes SO_PlayerConfigs::GetplayerLevelDesByLevel(int level) const {
 
 bool SO_CuratorConfigs::CheckSurvival(const CuratorRecordCounts& r, const CuratorCondition& c) {
     if (c.type == CuratorConditionType::EqualsField)
-        return EqualsIgnoreCase(c.referenceField, "layFlatDays") && r.survivalDays == r.layFlatDays;
+        return TextUtil::EqualsIgnoreAsciiCase(c.referenceField, "layFlatDays") &&
+               r.survivalDays == r.layFlatDays;
     if (c.type == CuratorConditionType::All) return false;
     return Compare(r.survivalDays, c);
 }
 
 bool SO_CuratorConfigs::CheckLying(const CuratorRecordCounts& r, const CuratorCondition& c) {
     if (c.type == CuratorConditionType::EqualsField)
-        return EqualsIgnoreCase(c.referenceField, "survivalDays") && r.layFlatDays == r.survivalDays;
+        return TextUtil::EqualsIgnoreAsciiCase(c.referenceField, "survivalDays") &&
+               r.layFlatDays == r.survivalDays;
     if (c.type == CuratorConditionType::All) return false;
     return Compare(r.layFlatDays, c);
 }
 
 bool SO_CuratorConfigs::CheckSTask(const CuratorRecordCounts& r, const CuratorCondition& c) {
     if (c.type == CuratorConditionType::EqualsField)
-        return EqualsIgnoreCase(c.referenceField, "survivalDays") && r.sTaskCompleteCount == r.survivalDays;
+        return TextUtil::EqualsIgnoreAsciiCase(c.referenceField, "survivalDays") &&
+               r.sTaskCompleteCount == r.survivalDays;
     if (c.type == CuratorConditionType::All) return r.sTaskCompleteCount == r.taskCompleteCount;
     return Compare(r.sTaskCompleteCount, c);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/model/utility_text.hpp"
 #include "engine/base/files.hpp"
 
 std::filesystem::path LocalStorage::GetPath(std::string_view fileName) {
@@ -43,14 +44,6 @@ void LocalStorage::SaveInt(float value, std::string_view fileName) {
 int LocalStorage::LoadInt(std::string_view fileName, int defaultValue) {
     auto text = ReadFile(fileName);
     if (!text) return defaultValue;
-    std::string_view s = *text;
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return defaultValue;
     int v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return defaultValue;
-    return v;
+    return TextUtil::TryParseInt(*text, v) ? v : defaultValue;
 }

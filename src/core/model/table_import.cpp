@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/model/utility_text.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 
@@ -13,7 +14,7 @@ namespace TableImport {
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+using TextUtil::IsBlank;
 
 std::string_view StripBom(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -39,7 +40,7 @@ std::vector<Line> SplitLines(std::string_view text) {
 
 bool IsBlankLine(std::string_view line) {
     for (char c : line)
-        if (!IsBlankChar(c)) return false;
+        if (!IsBlank(c)) return false;
     return true;
 }
 
@@ -75,11 +76,7 @@ std::vector<std::string> SplitPlain(std::string_view line) {
     }
 }
 
-std::string Trim(std::string_view s) {
-    while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string Trim(std::string_view s) { return std::string(TextUtil::TrimView(s)); }
 
 std::string UnescapeText(std::string_view s) {
     std::string out;
@@ -102,20 +99,7 @@ struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-bool TryInt(std::string_view s, int& out) {
-    std::string t = Trim(s);
-    std::string_view v = t;
-    if (!v.empty() && v.front() == '+') {
-        v.remove_prefix(1);
-        if (!v.empty() && v.front() == '-') return false;
-    }
-    if (v.empty()) return false;
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (ec != std::errc() || ptr != v.data() + v.size()) return false;
-    out = value;
-    return true;
-}
+using TextUtil::TryParseInt;
 
 bool TryDouble(std::string_view s, double& out) {
     std::string t = Trim(s);
@@ -175,16 +159,7 @@ SM_ENUM_NAMES(SystemRewardType, {"评价奖励", SystemRewardType::评价奖励}
 SM_ENUM_NAMES(DialogueActorType, {"NPC", DialogueActorType::NPC}, {"Player", DialogueActorType::Player});
 #undef SM_ENUM_NAMES
 
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using TextUtil::EqualsIgnoreAsciiCase;
 
 // The fields of one row, read by column with a message naming the column on failure.
 class Row {
@@ -195,7 +170,7 @@ class Row {
     std::string Text(size_t i) const { return i < fields_.size() ? Trim(fields_[i]) : std::string(); }
     int Int(size_t i) const {
         int v = 0;
-        if (!TryInt(Raw(i), v)) Fail(i, "不是整数");
+        if (!TryParseInt(Raw(i), v)) Fail(i, "不是整数");
         return v;
     }
     int IntOr(size_t i, int fallback) const { return IsBlankLine(Raw(i)) ? fallback : Int(i); }
@@ -217,7 +192,7 @@ class Row {
         int v = 0;
         for (const auto& [name, value] : EnumNames<E>::names) {
             if (EqualsIgnoreAsciiCase(t, name)) return value;
-            if (TryInt(t, v) && v == static_cast<int>(value)) return value;
+            if (TryParseInt(t, v) && v == static_cast<int>(value)) return value;
         }
         Fail(i, std::string("不是有效的 ") + EnumNames<E>::type);
     }
@@ -242,13 +217,14 @@ class Row {
 // Rows of a table with the quote rule; a row needs at least minFields fields.
 template <class RowType, class ParseRow>
 std::vector<RowType> ParseQuotedTable(std::string_view csv, const char* tableName, size_t minFields,
-                                      ParseRow parseRow) {
+                                      ParseRow parseRow,
+                                      std::vector<std::string> (*split)(std::string_view) = SplitQuoted) {
     std::vector<RowType> out;
     auto lines = SplitLines(csv);
     for (size_t li = 1; li < lines.size(); ++li) {
         const Line& line = lines[li];
         if (IsBlankLine(line.text)) continue;
-        Row row(SplitQuoted(line.text));
+        Row row(split(line.text));
         if (row.size() < minFields) {
             engine::Log::WarningF("{0} 第 {1} 行 字段数量不足（至少需要{2}列），跳过: {3}", tableName,
                                   line.number, minFields, line.text);
@@ -266,24 +242,37 @@ std::vector<RowType> ParseQuotedTable(std::string_view csv, const char* tableNam
 
 }  // namespace
 
-template <class Entry>
-std::vector<Entry> ParseWeightedList(std::string_view s) {
-    std::vector<Entry> out;
+namespace {
+
+// The parts of a weighted list once blanks, '*', '$', '=' and quotes are gone; ok tells whether a
+// part reads code:weight.
+template <class Fn>
+void ForEachWeightedPart(std::string_view s, Fn fn) {
     std::string clean;
     for (char c : s)
-        if (!IsBlankChar(c) && c != '*' && c != '$' && c != '=' && c != '"') clean.push_back(c);
+        if (!IsBlank(c) && c != '*' && c != '$' && c != '=' && c != '"') clean.push_back(c);
     for (const std::string& part : SplitPlain(clean)) {
         if (part.empty()) continue;
         auto colon = part.find(':');
         int code = 0, weight = 0;
-        if (colon == std::string::npos || !TryInt(std::string_view(part).substr(0, colon), code) ||
-            !TryInt(std::string_view(part).substr(colon + 1), weight))
-            continue;
+        bool ok = colon != std::string::npos && TryParseInt(std::string_view(part).substr(0, colon), code) &&
+                  TryParseInt(std::string_view(part).substr(colon + 1), weight);
+        fn(part, ok, code, weight);
+    }
+}
+
+}  // namespace
+
+template <class Entry>
+std::vector<Entry> ParseWeightedList(std::string_view s) {
+    std::vector<Entry> out;
+    ForEachWeightedPart(s, [&](const std::string&, bool ok, int code, int weight) {
+        if (!ok) return;
         Entry e;
         e.code = code;
         e._weight = weight;
         out.push_back(e);
-    }
+    });
     return out;
 }
 template std::vector<AppearItems> ParseWeightedList<AppearItems>(std::string_view);
@@ -309,18 +298,9 @@ std::vector<AppearItems> BuildRuinsConfig::ParseDropItems(std::string_view s) {
 }
 
 std::vector<BoxDetails> BuildRuinsConfig::ParseRuinsConfig(std::string_view csv) {
-    std::vector<BoxDetails> out;
-    auto lines = SplitLines(csv);
-    for (size_t li = 1; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        if (IsBlankLine(line.text)) continue;
-        Row row(SplitCsvLine(line.text));
-        if (row.size() < 13) {
-            engine::Log::WarningF("遗迹配置表 第 {0} 行 字段数量不足（至少需要13列），跳过: {1}", line.number,
-                                  line.text);
-            continue;
-        }
-        try {
+    return ParseQuotedTable<BoxDetails>(
+        csv, "遗迹配置表", 13,
+        [](const Row& row, const Line&, std::vector<BoxDetails>& out) {
             BoxDetails b;
             b.code = row.Int(0);
             b.boxName = row.Text(1);
@@ -336,19 +316,14 @@ std::vector<BoxDetails> BuildRuinsConfig::ParseRuinsConfig(std::string_view csv)
             b.justOnceInLevel = row.Bool(10);
             b.needPlayAdvertising = row.Bool(11);
             b.isFillInItems = row.Bool(12);
-            // A row without the view or drop list column gets no view path and no drops.
-            std::string prefab = row.Text(13);
-            b.prefabPath = prefab.empty() ? std::string() : "Prefabs/GameInstance/Ruins/" + prefab;
+            // A thirteen-field row has no view column and no drop list: no view path, no drops.
+            if (row.size() > 13) b.prefabPath = "Prefabs/GameInstance/Ruins/" + row.Text(13);
             b.items = ParseDropItems(row.Text(14));
             b.width = 8;
             b.height = 6;
             out.push_back(std::move(b));
-        } catch (const FieldError& e) {
-            engine::Log::ErrorF("遗迹配置表 第 {0} 行 解析失败: {1}\n原始行: {2}", line.number, e.what(),
-                                line.text);
-        }
-    }
-    return out;
+        },
+        SplitCsvLine);
 }
 
 // ---- curator levels --------------------------------------------------------------------------
@@ -373,7 +348,7 @@ void BuildPlayerConfig::ParseBackpackSize(std::string_view input, int& w, int& h
     }
     parts.push_back(std::move(current));
     int pw = 0, ph = 0;
-    if (parts.size() != 2 || !TryInt(parts[0], pw) || !TryInt(parts[1], ph)) {
+    if (parts.size() != 2 || !TryParseInt(parts[0], pw) || !TryParseInt(parts[1], ph)) {
         engine::Log::Error("背包尺寸解析失败：" + text);
         return;
     }
@@ -447,12 +422,12 @@ std::vector<SystemRewardItem> BuildRewardConfig::ParseConditionGroupStr(std::str
     std::string whole(conditionGroupStr);
     std::string group;
     auto flushEntry = [&](const std::string& raw) {
+        if (raw.empty()) return;  // only truly empty parts go; a blank one is a malformed entry
         std::string entry = Trim(raw);
-        if (entry.empty()) return;
         auto colon = entry.find(':');
         int id = 0, quantity = 0;
-        if (colon != std::string::npos && TryInt(std::string_view(entry).substr(0, colon), id) &&
-            TryInt(std::string_view(entry).substr(colon + 1), quantity) && quantity > 0) {
+        if (colon != std::string::npos && TryParseInt(std::string_view(entry).substr(0, colon), id) &&
+            TryParseInt(std::string_view(entry).substr(colon + 1), quantity) && quantity > 0) {
             out.push_back(SystemRewardItem{id, quantity});
             return;
         }
@@ -722,7 +697,7 @@ int BuildDialogueConfig::ParseId(std::string_view value) {
     std::string t = Trim(value);
     if (EqualsIgnoreAsciiCase(t, "NONE")) return 0;
     int id = 0;
-    return TryInt(t, id) ? id : 0;
+    return TryParseInt(t, id) ? id : 0;
 }
 
 std::vector<DialogueNode> BuildDialogueConfig::ParseDialogueConfig(std::string_view csv) {
@@ -948,19 +923,11 @@ std::vector<std::string> CheckWeightedLists(const std::filesystem::path& csvDir)
             auto fields = SplitQuoted(lines[li].text);
             for (size_t col : list.columns) {
                 if (col >= fields.size()) continue;
-                std::string clean;
-                for (char c : fields[col])
-                    if (!IsBlankChar(c) && c != '*' && c != '$' && c != '=' && c != '"') clean.push_back(c);
-                for (const std::string& part : SplitPlain(clean)) {
-                    if (part.empty()) continue;
-                    auto colon = part.find(':');
-                    int code = 0, weight = 0;
-                    if (colon != std::string::npos && TryInt(std::string_view(part).substr(0, colon), code) &&
-                        TryInt(std::string_view(part).substr(colon + 1), weight) && weight >= 0)
-                        continue;
+                ForEachWeightedPart(fields[col], [&](const std::string& part, bool ok, int, int weight) {
+                    if (ok && weight >= 0) return;
                     problems.push_back(fmt::format("{0} 第 {1} 行 第 {2} 列: 无法识别的权重项 “{3}”",
                                                    list.file, lines[li].number, col + 1, part));
-                }
+                });
             }
         }
     }

@@ -1,33 +1,11 @@
 #include "core/model/utility.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "core/model/utility_text.hpp"
 #include "engine/base/codec.hpp"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// A decimal integer with an optional sign and blanks around it.
-bool ParseLenientInt(std::string_view s, int& out) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-') return false;
-    }
-    if (s.empty()) return false;
-    int v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 long long Utility::DrawBelow(long long bound) {
     if (bound <= std::numeric_limits<int>::max()) return SharedRandom::Range(0, static_cast<int>(bound));
@@ -66,7 +44,8 @@ bool Utility::TryParseGridPos(std::string_view gridPos, CellPos& cellPos) {
     auto sep = gridPos.find('_');
     if (sep == std::string_view::npos || gridPos.find('_', sep + 1) != std::string_view::npos) return false;
     int x = 0, y = 0;
-    if (!ParseLenientInt(gridPos.substr(0, sep), x) || !ParseLenientInt(gridPos.substr(sep + 1), y))
+    if (!TextUtil::TryParseInt(gridPos.substr(0, sep), x) ||
+        !TextUtil::TryParseInt(gridPos.substr(sep + 1), y))
         return false;
     cellPos = CellPos{x, y, 0};
     return true;
