@@ -44,6 +44,12 @@ class SettingsOpener : public engine::Component {
 };
 
 void ExtendLogin(engine::Scene& scene) {
+    // Normally made with the persistent scene; made here (and kept across scenes) when it was not.
+    if (!AudioManager::Instance()) {
+        engine::GameObject* audio = scene.CreateObject("AudioManager");
+        audio->AddComponent<AudioManager>();
+        engine::DontDestroy(audio);
+    }
     scene.CreateObject("LoginMusic")->AddComponent<LoginMusic>();
     engine::Canvas* canvas = engine::ui::CreateCanvas("SettingsCanvas", 40);
     engine::Button* button = shell::TextButton(canvas->gameObject(), "SettingsBtn", "设置", {180, 96},

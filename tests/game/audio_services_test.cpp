@@ -56,4 +56,30 @@ TEST(AudioServicesTest, LoginPlaysMusicAndOpensTheSettings) {
     unsetenv("SEAL_CONTENT_DIR");
 }
 
+// Without the persistent scene's manager the login scene makes one and keeps it.
+TEST(AudioServicesTest, LoginMakesTheManagerWhenThePersistentSceneHasNone) {
+    setenv("SEAL_CONTENT_DIR", SEAL_SOURCE_DIR "/content", 1);
+    auto rt = std::make_unique<engine::TestRuntime>();
+    engine::Resources::Clear();
+    ContentScenes::ClearExtensions();
+    AudioServices::Register();
+    engine::SceneManager::SetupPersistentScene("Persistent");
+    ContentScenes::RegisterAll();
+    engine::Scene* login = rt->LoadScene("LoginScene");
+    ASSERT_NE(login, nullptr);
+    rt->Step(2);
+    ASSERT_NE(AudioManager::Instance(), nullptr);
+    EXPECT_TRUE(AudioManager::Instance()->gameObject()->scene()->isPersistent());
+    rt->UnloadScene(login);
+    rt->Step(2);
+    EXPECT_NE(AudioManager::Instance(), nullptr) << "survives the login scene";
+
+    rt.reset();
+    ContentScenes::ClearExtensions();
+    engine::Resources::Clear();
+    engine::AudioDevice::Close();
+    engine::AudioClips::Clear();
+    unsetenv("SEAL_CONTENT_DIR");
+}
+
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(SettingUITest, CommunityButtonOpensTheConfiguredLink) {
     EXPECT_EQ(opened[0], PlatformSetting(SettingUI::kCommunityKey));
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_TRUE(screen->gameObject()->activeSelf()) << "the screen stays open";
+    EXPECT_EQ(Audio().PlayingEffects(), 1) << "the button clicks";
 }
 
 // Through the hint manager: the settings screen opens by its path, and the gift button asks for
