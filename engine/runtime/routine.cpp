@@ -61,6 +61,7 @@ void World::Resume(RoutineState* s) {
     s->wait = WaitKind::None;
     s->predicate = nullptr;
     s->signal.reset();
+    s->awaited.reset();
     s->running = true;
     s->current.resume();
     s->running = false;
@@ -87,6 +88,7 @@ void World::Kill(RoutineState* s) {
     s->finished = true;
     s->predicate = nullptr;
     s->signal.reset();
+    s->awaited.reset();
     routinesFinished = true;
     if (s->root) {
         // Destroying the outermost frame also destroys the nested routines it awaits.
@@ -135,6 +137,7 @@ void World::RunRoutines() {
                 ready = frame > s->waitFrame && realNow + kTimeEpsilon >= s->until;
                 break;
             case WaitKind::Until:
+                if (frame <= s->waitFrame) break;  // tested at the wait already
                 try {
                     ready = !s->predicate || s->predicate();
                 } catch (const std::exception& e) {
@@ -145,6 +148,9 @@ void World::RunRoutines() {
                 break;
             case WaitKind::Signal:
                 ready = !s->signal || s->signal->done;
+                break;
+            case WaitKind::Routine:
+                ready = !s->awaited || s->awaited->finished;
                 break;
         }
         if (ready) Resume(s);
@@ -211,9 +217,17 @@ void WaitForSecondsRealtime::await_suspend(detail::RoutineCoro h) const {
     h.promise().state->until = Time::unscaledTimeAsDouble() + seconds;
 }
 
-void WaitUntil::await_suspend(detail::RoutineCoro h) {
+void WaitUntil::await_suspend(detail::RoutineCoro h) const {
     detail::BeginWait(h, detail::WaitKind::Until);
-    h.promise().state->predicate = std::move(predicate);
+    h.promise().state->predicate = predicate_;
+}
+
+bool RoutineHandle::await_suspend(detail::RoutineCoro h) const {
+    detail::RoutineState* self = h.promise().state;
+    if (!self || self == state_.get()) return false;
+    detail::BeginWait(h, detail::WaitKind::Routine);
+    self->awaited = state_;
+    return true;
 }
 
 // ---- detached routines ----------------------------------------------------------------------------

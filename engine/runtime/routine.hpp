@@ -11,7 +11,8 @@
 //
 // Inside a routine: co_await NextFrame{}, WaitForSeconds{s} (scaled time),
 // WaitForSecondsRealtime{s}, WaitUntil{pred}, another Routine (runs it now and resumes when it
-// ends), a Task<T> (resumes once someone calls SetResult), or a SceneOperation.
+// ends), a RoutineHandle (waits for a routine started elsewhere to end), a Task<T> (resumes once
+// someone calls SetResult), or a SceneOperation.
 // An exception escaping a routine is logged as an error and ends that routine only; inside a
 // nested routine it propagates to the awaiting routine first, as a thrown call would.
 #include <coroutine>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,7 +41,7 @@ struct Signal {
     virtual ~Signal() = default;
 };
 
-enum class WaitKind { None, Frame, Seconds, RealSeconds, Until, Signal };
+enum class WaitKind { None, Frame, Seconds, RealSeconds, Until, Signal, Routine };
 
 struct RoutineState {
     std::uint64_t id = 0;
@@ -51,6 +53,7 @@ struct RoutineState {
     double until = 0;
     std::function<bool()> predicate;
     std::shared_ptr<Signal> signal;
+    std::shared_ptr<RoutineState> awaited;  // another routine this one waits for
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
@@ -112,6 +115,12 @@ class RoutineHandle {
     const std::shared_ptr<detail::RoutineState>& state() const { return state_; }
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
 
+    // Inside a routine, co_await handle waits until that routine has ended (finished or stopped).
+    // A routine awaiting itself does not wait.
+    bool await_ready() const noexcept { return !IsRunning(); }
+    bool await_suspend(detail::RoutineCoro h) const;
+    void await_resume() const noexcept {}
+
   private:
     std::shared_ptr<detail::RoutineState> state_;
 };
@@ -140,11 +149,23 @@ struct WaitForSecondsRealtime {
 };
 
 // Does not wait when the predicate already holds; otherwise tests it once per frame.
-struct WaitUntil {
-    std::function<bool()> predicate;
-    bool await_ready() const { return !predicate || predicate(); }
-    void await_suspend(detail::RoutineCoro h);
+//
+// GCC 12 destroys a lambda twice when the lambda is created inside a co_await expression and
+// captures something with a destructor (a shared_ptr, std::string, Ref, RoutineHandle...).
+// Name such a lambda first:
+//     auto ready = [ref] { return !ref; };
+//     co_await WaitUntil{ready};
+// Lambdas capturing only references, pointers or plain values are safe inline.
+class WaitUntil {
+  public:
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<bool, F&>>>
+    WaitUntil(F&& predicate) : predicate_(std::forward<F>(predicate)) {}
+    bool await_ready() const { return !predicate_ || predicate_(); }
+    void await_suspend(detail::RoutineCoro h) const;
     void await_resume() const noexcept {}
+
+  private:
+    std::function<bool()> predicate_;
 };
 
 // Routines that belong to the runtime rather than a component (script runner, tests).

@@ -28,6 +28,13 @@ Routine Mark(std::vector<std::string>& trace, std::string label) {
     co_return;
 }
 
+Routine Forever(int& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+    }
+}
+
 TEST_F(RoutineTest, RunsAtOnceUpToFirstWaitThenOncePerFrame) {
     auto body = [](std::vector<std::string>& t) -> Routine {
         t.push_back("a@" + std::to_string(Time::frameCount()));
@@ -125,6 +132,55 @@ TEST_F(RoutineTest, WaitUntilTestsEachFrameAndSkipsWhenAlreadyTrue) {
     EXPECT_TRUE(passed) << "no frame lost when the condition holds already";
 }
 
+TEST_F(RoutineTest, WaitUntilKeepsOwningCapturesAlive) {
+    // A predicate holding a weak handle, the usual way to wait for an object to go away.
+    GameObject* target = GameObject::Create("Target");
+    auto token = std::make_shared<int>(0);
+    bool resumed = false;
+    host->StartRoutine([](Ref<GameObject> ref, std::shared_ptr<int> t, bool& done) -> Routine {
+        auto gone = [ref, t] { return !ref; };
+        co_await WaitUntil{gone};
+        done = true;
+    }(target, token, resumed));
+    rt.Step(2);
+    EXPECT_FALSE(resumed);
+    Destroy(target);
+    rt.Step(2);
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(token.use_count(), 1) << "captures are released once the routine is over";
+}
+
+TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutineToEnd) {
+    int ticks = 0;
+    RoutineHandle worker = host->StartRoutine(Forever(ticks));
+    RoutineHandle timed = host->StartRoutine([]() -> Routine { co_await WaitForSeconds{0.1f}; }());
+    std::vector<std::string> seen;
+    host->StartRoutine([](RoutineHandle w, RoutineHandle t, std::vector<std::string>& out) -> Routine {
+        co_await t;
+        out.push_back("timed over@" + std::to_string(Time::frameCount()));
+        co_await w;
+        out.push_back("worker stopped@" + std::to_string(Time::frameCount()));
+        co_await RoutineHandle{};
+        out.push_back("empty handle does not wait");
+    }(worker, timed, seen));
+    rt.Step(8);
+    EXPECT_EQ(seen, (std::vector<std::string>{"timed over@6"}));
+    host->StopRoutine(worker);
+    rt.Step();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"timed over@6", "worker stopped@9", "empty handle does not wait"}));
+
+    RoutineHandle self;
+    bool passed = false;
+    self = host->StartRoutine([](RoutineHandle& me, bool& p) -> Routine {
+        co_await NextFrame{};
+        co_await me;  // waiting for itself would never end
+        p = true;
+    }(self, passed));
+    rt.Step();
+    EXPECT_TRUE(passed);
+}
+
 TEST_F(RoutineTest, NestedRoutineRunsInsideAndResumesCaller) {
     auto inner = [](std::vector<std::string>& t) -> Routine {
         t.push_back("inner-start");
@@ -178,13 +234,6 @@ TEST_F(RoutineTest, TaskResumesWhenResultArrives) {
     signal.SetResult();
     rt.Step();
     EXPECT_TRUE(after);
-}
-
-Routine Forever(int& ticks) {
-    for (;;) {
-        ++ticks;
-        co_await NextFrame{};
-    }
 }
 
 TEST_F(RoutineTest, StopsWithItsComponentButNotWhenOnlyDisabled) {
