@@ -92,11 +92,8 @@ int RunOne(const std::string& table, const std::string& csvPath, const std::stri
         PrintRows(BuildTaskConfig::ParseTaskConfig(*csv));
     } else if (table == "dialogue") {
         PrintRows(BuildDialogueConfig::ParseDialogueConfig(*csv));
-    } else if (table == "booth") {
+    } else {  // booth; unknown names were turned away above
         PrintRows(BuildBoothConfig::ParseBoothConfig(*csv));
-    } else {
-        std::fprintf(stderr, "未知的表: %s\n", table.c_str());
-        return Usage();
     }
     return strict && CountMessages(capture) > 0 ? 1 : 0;
 }
