@@ -137,14 +137,45 @@ engine::Routine GlobalHintManager::ReturnToMuseum() {
         scenes->FadeAndLoadScene("MuseumScene");
 }
 
-engine::GameObject* GlobalHintManager::OpenArchivesUI() { return OpenUI("Prefabs/ArchivesUI"); }
-engine::GameObject* GlobalHintManager::OpenGiftUI() { return OpenUI("Prefabs/GiftUI"); }
-engine::GameObject* GlobalHintManager::OpenLeaderboardUI() {
-    return OpenUI("Prefabs/Leaderboard/LeaderboardUI");
+namespace {
+
+// The screen's own close button, when it has one: Escape should do what it does.
+engine::Button* FindCloseButton(engine::GameObject* o) {
+    for (engine::Button* b : o->GetComponentsInChildren<engine::Button>(true)) {
+        const std::string& n = b->gameObject()->name();
+        if (n.rfind("Close", 0) == 0 || n.rfind("close", 0) == 0) return b;
+    }
+    return nullptr;
 }
-engine::GameObject* GlobalHintManager::OpenWishUI() { return OpenUI("Prefabs/WishUI"); }
-engine::GameObject* GlobalHintManager::OpenPlayerInfoUI() { return OpenUI("Prefabs/PlayerInfoUI"); }
-engine::GameObject* GlobalHintManager::OpenGMUI() { return OpenUI("Prefabs/GMUI"); }
-engine::GameObject* GlobalHintManager::OpenRewardUI() { return OpenUI("Prefabs/RewardUI"); }
-engine::GameObject* GlobalHintManager::OpenSettingUI() { return OpenUI("Prefabs/SettingUI"); }
-engine::GameObject* GlobalHintManager::TestFillItem() { return OpenUI("Prefabs/TestFillRuinsUI"); }
+
+}  // namespace
+
+engine::GameObject* GlobalHintManager::OpenClosable(std::string_view path) {
+    engine::GameObject* screen = OpenUI(path);
+    if (screen && !screen->GetComponent<engine::CloseOnEscape>()) {
+        auto* esc = screen->AddComponent<engine::CloseOnEscape>();
+        engine::Ref<engine::GameObject> ref = screen;
+        esc->onEscape = [ref] {
+            engine::GameObject* o = ref.get();
+            if (!o) return;
+            if (engine::Button* close = FindCloseButton(o); close && close->IsInteractable())
+                close->Press();
+            else
+                o->SetActive(false);
+        };
+    }
+    return screen;
+}
+
+// The death, game-over and settlement screens lead the game on and are not left with Escape.
+engine::GameObject* GlobalHintManager::OpenArchivesUI() { return OpenClosable("Prefabs/ArchivesUI"); }
+engine::GameObject* GlobalHintManager::OpenGiftUI() { return OpenClosable("Prefabs/GiftUI"); }
+engine::GameObject* GlobalHintManager::OpenLeaderboardUI() {
+    return OpenClosable("Prefabs/Leaderboard/LeaderboardUI");
+}
+engine::GameObject* GlobalHintManager::OpenWishUI() { return OpenClosable("Prefabs/WishUI"); }
+engine::GameObject* GlobalHintManager::OpenPlayerInfoUI() { return OpenClosable("Prefabs/PlayerInfoUI"); }
+engine::GameObject* GlobalHintManager::OpenGMUI() { return OpenClosable("Prefabs/GMUI"); }
+engine::GameObject* GlobalHintManager::OpenRewardUI() { return OpenClosable("Prefabs/RewardUI"); }
+engine::GameObject* GlobalHintManager::OpenSettingUI() { return OpenClosable("Prefabs/SettingUI"); }
+engine::GameObject* GlobalHintManager::TestFillItem() { return OpenClosable("Prefabs/TestFillRuinsUI"); }

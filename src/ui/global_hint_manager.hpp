@@ -70,6 +70,8 @@ class GlobalHintManager : public SingletonComponent<GlobalHintManager> {
     void OnDestroy() override;
 
   private:
+    // Opens a screen the player may leave with Escape (or the back key).
+    engine::GameObject* OpenClosable(std::string_view path);
     void OnAfterSceneLoad();
     IItemPopup* ItemPopup();
     engine::Routine ShowHintLater(std::string message);

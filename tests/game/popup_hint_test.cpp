@@ -75,6 +75,34 @@ TEST_F(HintManagerTest, OpenerReusesAScreenUntilTheNextSceneLoad) {
     EXPECT_EQ(made, 2);
 }
 
+TEST_F(HintManagerTest, EscapeLeavesAnOpenedScreenThroughItsCloseButton) {
+    int closed = 0;
+    engine::Resources::RegisterPrefab("Prefabs/SettingUI", [&](GameObject* parent) {
+        GameObject* o = engine::ui::CreateUiObject("SettingUI", parent);
+        engine::Button* close = shell::CloseButton(o);
+        close->onClick.AddListener([&closed, o] {
+            ++closed;
+            o->SetActive(false);
+        });
+        return o;
+    });
+    GameObject* screen = manager->OpenSettingUI();
+    rt.Step();
+    engine::Input::InjectKey(SDL_SCANCODE_ESCAPE, true);
+    rt.Step();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(screen->activeSelf());
+    // A confirmation over the screen goes first.
+    manager->OpenSettingUI();
+    manager->ShowBoxPopup("m", "t", "", nullptr, "确定", nullptr);
+    engine::Input::InjectKey(SDL_SCANCODE_ESCAPE, false);
+    rt.Step();
+    engine::Input::InjectKey(SDL_SCANCODE_ESCAPE, true);
+    rt.Step();
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_TRUE(screen->activeSelf());
+}
+
 TEST_F(HintManagerTest, MissingScreensLogAndOpenNothing) {
     engine::LogCapture log;
     struct Case {
