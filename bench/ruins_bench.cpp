@@ -18,12 +18,11 @@ void BuildRuins(benchmark::State& state, const BenchLevel& level) {
     int seed = 1;
     for (auto _ : state) {
         DungeonGenerator g(level.width, level.height, seed);
-        g.exitQuantity = level.exits;
-        g.maxRooms = level.maxRooms;
-        g.roomMinSize = level.roomMin;
-        g.roomMaxSize = level.roomMax;
-        g.roomAttempts = level.attempts;
-        g.corridorWidth = 1;
+        g.Configure({.roomAttempts = level.attempts,
+                     .maxRooms = level.maxRooms,
+                     .roomMinSize = level.roomMin,
+                     .roomMaxSize = level.roomMax,
+                     .exitQuantity = level.exits});
         g.Generate();
         auto tiles = PaintTileVariants(g.GetMap(), seed, 6, 6);
         benchmark::DoNotOptimize(tiles.road.data());

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/config_manager.hpp"
@@ -132,13 +133,15 @@ int RunRuins(const std::vector<std::string>& args) {
         if (!run.InitDungeonGenerator()) return 1;  // the reason is logged
         generator = std::move(run.dungeonGenerator);
     } else {
+        DungeonSettings settings;
+        for (auto [option, field] : {std::pair{"--room-attempts", &DungeonSettings::roomAttempts},
+                                     {"--max-rooms", &DungeonSettings::maxRooms},
+                                     {"--room-min", &DungeonSettings::roomMinSize},
+                                     {"--room-max", &DungeonSettings::roomMaxSize},
+                                     {"--exits", &DungeonSettings::exitQuantity}})
+            if (has(option)) settings.*field = ints[option];
         generator.emplace(ints["--width"], ints["--height"], seed);
-        if (has("--room-attempts")) generator->roomAttempts = ints["--room-attempts"];
-        if (has("--max-rooms")) generator->maxRooms = ints["--max-rooms"];
-        if (has("--room-min")) generator->roomMinSize = ints["--room-min"];
-        if (has("--room-max")) generator->roomMaxSize = ints["--room-max"];
-        if (has("--exits")) generator->exitQuantity = ints["--exits"];
-        generator->corridorWidth = 1;
+        generator->Configure(settings);
         generator->Generate();
     }
 

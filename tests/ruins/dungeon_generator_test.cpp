@@ -19,12 +19,7 @@ struct Settings {
 
 DungeonGenerator Make(const Settings& s) {
     DungeonGenerator g(s.width, s.height, s.seed);
-    g.roomAttempts = s.roomAttempts;
-    g.maxRooms = s.maxRooms;
-    g.roomMinSize = s.roomMin;
-    g.roomMaxSize = s.roomMax;
-    g.exitQuantity = s.exits;
-    g.corridorWidth = 1;
+    g.Configure({s.roomAttempts, s.maxRooms, s.roomMin, s.roomMax, s.exits});
     return g;
 }
 

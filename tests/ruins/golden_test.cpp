@@ -34,12 +34,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Render(const GoldenCase& c) {
     DungeonGenerator g(c.width, c.height, c.seed);
-    g.roomAttempts = c.roomAttempts;
-    g.maxRooms = c.maxRooms;
-    g.roomMinSize = c.roomMin;
-    g.roomMaxSize = c.roomMax;
-    g.exitQuantity = c.exits;
-    g.corridorWidth = 1;
+    g.Configure({c.roomAttempts, c.maxRooms, c.roomMin, c.roomMax, c.exits});
     g.Generate();
     std::optional<TileVariants> tiles;
     if (c.roadTiles || c.wallTiles) tiles = PaintTileVariants(g.GetMap(), c.seed, c.roadTiles, c.wallTiles);

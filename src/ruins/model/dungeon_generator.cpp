@@ -47,6 +47,15 @@ DungeonGenerator::DungeonGenerator(int width_, int height_, int seed)
       map(width, height, RuinsCell::Wall),
       rng(seed == -1 ? ClockSeed() : seed) {}
 
+void DungeonGenerator::Configure(const DungeonSettings& s) {
+    roomAttempts = s.roomAttempts;
+    maxRooms = s.maxRooms;
+    roomMinSize = s.roomMinSize;
+    roomMaxSize = s.roomMaxSize;
+    exitQuantity = s.exitQuantity;
+    corridorWidth = s.corridorWidth;
+}
+
 void DungeonGenerator::Generate() {
     // 1. Clear. A repeated call starts over on the current size with the source where it is.
     map = RuinsGrid(width, height, RuinsCell::Wall);

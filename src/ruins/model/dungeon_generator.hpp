@@ -92,6 +92,16 @@ class RuinsGrid {
     std::vector<int> cells_;
 };
 
+// What a level sets on its generator before Generate.
+struct DungeonSettings {
+    int roomAttempts = 1000;
+    int maxRooms = 12;
+    int roomMinSize = 4;
+    int roomMaxSize = 8;
+    int exitQuantity = 1;
+    int corridorWidth = 1;
+};
+
 class DungeonGenerator {
   public:
     // Sizes below 5 are raised to 5; a seed of -1 seeds from the clock.
@@ -116,6 +126,7 @@ class DungeonGenerator {
     std::vector<Vector2Int> corridorMonsterPoints;
     CellKeySet ProtectedCells;
 
+    void Configure(const DungeonSettings& settings);
     // Builds the whole ruins; call once per generator.
     void Generate();
 

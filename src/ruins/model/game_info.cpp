@@ -73,14 +73,13 @@ bool GameInfo::InitDungeonGenerator() {
         return false;
     }
     dungeonGenerator.emplace(level->createWidth, level->createHeight, seed);
-    DungeonGenerator& g = *dungeonGenerator;
-    g.exitQuantity = level->exitQuantity;
-    g.roomAttempts = level->roomAttempts;
-    g.maxRooms = level->maxRooms;
-    g.roomMinSize = level->roomMinSize;
-    g.roomMaxSize = level->roomMaxSize;
-    g.corridorWidth = 1;
-    g.Generate();
+    dungeonGenerator->Configure({.roomAttempts = level->roomAttempts,
+                                 .maxRooms = level->maxRooms,
+                                 .roomMinSize = level->roomMinSize,
+                                 .roomMaxSize = level->roomMaxSize,
+                                 .exitQuantity = level->exitQuantity,
+                                 .corridorWidth = 1});
+    dungeonGenerator->Generate();
     return true;
 }
 
