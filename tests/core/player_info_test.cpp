@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "core/model/museum_info.hpp"
 #include "core/model/save_data.hpp"
@@ -42,6 +43,12 @@ class PlayerInfoTest : public ItemsTest {
             Level(3, 10, 80, 6, 5, 3, 200, 20, 1.3f),
         };
         player.CreateNew(0, 0);
+        events.Listen();
+    }
+    // Forgets the events seen so far.
+    void ListenAfresh() {
+        events = EventLog{};
+        EventHandler::ClearAll();
         events.Listen();
     }
     PlayerInfo player;
@@ -122,9 +129,7 @@ TEST_F(PlayerInfoTest, SanityChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.add);
-        events = EventLog{};
-        EventHandler::ClearAll();
-        events.Listen();
+        ListenAfresh();
         player.sanValue = c.san;
         player.maxSanValue = c.max;
         player.AddSanValue(c.add);
@@ -157,9 +162,7 @@ TEST_F(PlayerInfoTest, DamageSpillsIntoSanityOnceHealthIsGone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        events = EventLog{};
-        EventHandler::ClearAll();
-        events.Listen();
+        ListenAfresh();
         player.hpValue = c.hp;
         player.sanValue = c.san;
         player.TakeDamage(c.damage);
@@ -199,6 +202,21 @@ TEST_F(PlayerInfoTest, ContainerSanityCost) {
         EXPECT_LE(cost, 5);
         EXPECT_EQ(left, 40 - cost);
     }
+    // Both ends of the range come up, and the draws are the game's shared ones.
+    std::set<int> seen;
+    SharedRandom::Seed(77);
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) expected.push_back(SharedRandom::Range(3, 6));
+    SharedRandom::Seed(77);
+    for (int i = 0; i < 40; ++i) {
+        player.sanValue = 40;
+        int drawn = -1;
+        player.ReduceSumValueByBoxDetails(box, drawn);
+        EXPECT_EQ(drawn, expected[static_cast<size_t>(i)]) << i;
+        seen.insert(drawn);
+    }
+    EXPECT_EQ(seen, (std::set<int>{3, 4, 5}));
+
     Settings::invincible = true;
     int cost = -1;
     player.sanValue = 33;
@@ -354,6 +372,29 @@ TEST_F(PlayerInMuseumTest, TotalsAddTheExhibitsFinalBonuses) {
     GameData::Unbind(store.get());
     EXPECT_FLOAT_EQ(player.TotalAtk(), player.atkValue);
     EXPECT_FLOAT_EQ(player.TotalHp(), player.maxHpValue);
+}
+
+TEST(SealStageMultiplierTest, StepsAtTheStageBoundaries) {
+    const std::pair<int, float> cases[] = {{0, 1.0f},  {1, 1.0f},  {5, 1.0f},  {6, 1.8f},  {10, 1.8f},
+                                           {11, 1.9f}, {20, 1.9f}, {21, 2.1f}, {365, 2.1f}};
+    for (auto [days, multiplier] : cases) EXPECT_FLOAT_EQ(SealStageMultiplier(days), multiplier) << days;
+}
+
+TEST_F(PlayerInMuseumTest, DecayUsesTheStageOfAllCuratorsDays) {
+    // The current curator is on day 1; the dead curators' days make up the rest.
+    struct Case {
+        int deadCuratorsDays;
+        float decay;  // 1.3 x the stage multiplier
+    };
+    const Case cases[] = {{4, 1.3f}, {5, 2.34f}, {9, 2.34f}, {10, 2.47f}, {19, 2.47f}, {20, 2.73f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deadCuratorsDays);
+        auto& records = store->deathLeaderboard.records;
+        records.assign(2, {});
+        records[0].survivalDays = c.deadCuratorsDays - 1;
+        records[1].survivalDays = 1;
+        EXPECT_FLOAT_EQ(PlayerInfo::CalculateDailySealChange(1, 0, 0).DailyDecay, c.decay);
+    }
 }
 
 TEST_F(PlayerInMuseumTest, StageMultiplierFollowsOperatingDays) {

@@ -145,6 +145,38 @@ TEST_F(PlacementTest, CheckExchangePropSeesRoomLeftByTheExcludedItem) {
     EXPECT_TRUE(inv.CheckExchangeProp(kStack, 1, 1, ""));
 }
 
+TEST_F(PlacementTest, CheckExchangePropTriesTheTurnedItemAndNeverFreesAStack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> grid;
+        int code, w, h;
+        char exclude;
+        int excludedStack;  // stack count given to the excluded item
+        bool expected;
+    };
+    const Case cases[] = {
+        // Column 0 is freed: a 2x1 only fits there turned.
+        {"TurnedFitsInFreedColumn", {"AB", "AC"}, k2x1, 2, 1, 'A', 1, true},
+        {"NeitherWayFits", {"AB", "CD"}, k2x1, 2, 1, 'A', 1, false},
+        // A stack of the excluded item still holds its cell.
+        {"StackOfTwoStays", {"AB", "CD"}, k1x1, 1, 1, 'D', 2, false},
+        {"SingleUnitLeaves", {"AB", "CD"}, k1x1, 1, 1, 'D', 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<char, InventoryItemPtr> roots;
+        Inventory inv = GridFrom(c.grid, &roots);
+        InventoryItemPtr excluded = roots.at(c.exclude);
+        if (c.excludedStack > 1) {
+            // Replace the excluded item by a stack of a stackable kind in the same cells.
+            const int x = excluded->RootX, y = excluded->RootY;
+            inv.ClearItemCells(excluded->UniqueID());
+            excluded = inv.Place(kStack, 1, 1, x, y, false, nullptr, c.excludedStack);
+        }
+        EXPECT_EQ(inv.CheckExchangeProp(c.code, c.w, c.h, excluded->UniqueID()), c.expected) << Show(c.grid);
+    }
+}
+
 TEST_F(PlacementTest, CanPlaceAnyItemTriesBothOrientationsAndSkipsUnknownKinds) {
     Inventory inv = GridFrom({"A..", "ABB", "ABB"});
     std::vector<AppearItems> unknown = {{999, 100}};

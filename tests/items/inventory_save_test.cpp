@@ -164,6 +164,18 @@ TEST_F(InventorySaveTest, GrowingKeepsEveryItemWhereItWas) {
     EXPECT_EQ(Draw(inv), before);
 }
 
+TEST_F(InventorySaveTest, GrowingALoadedGridGivesItCellsForTheNewSize) {
+    // A loaded backpack has no cells for the views yet; a level change must not leave it so.
+    Inventory loaded = RoundTrip(GridFrom({"A.", ".."}));
+    ASSERT_FALSE(loaded.HasSlots());
+    loaded.ChangeCapacity(3, 3);
+    const InventorySlot* corner = loaded.GetSlot(2, 2);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->x, 2);
+    EXPECT_EQ(corner->y, 2);
+    EXPECT_EQ(corner->owner, &loaded);
+}
+
 TEST_F(InventorySaveTest, ShrinkingMovesWholeItemsOrDropsThemWithAWarning) {
     {
         engine::LogCapture log;

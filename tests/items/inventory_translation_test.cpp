@@ -192,6 +192,69 @@ TEST_F(TranslationTest, SwapTurnsDisplacedItemWhenOnlyThatFits) {
     EXPECT_EQ(box.GetItem(0, 1), other);
 }
 
+TEST_F(TranslationTest, EveryRefusedDropReportsOutOfBoundsAndChangesNothing) {
+    // A is dragged within its grid; whatever the evaluation's reason for refusing the drop, the
+    // move itself answers ExceedBoundary (only a swap that cannot be packed answers Fail).
+    struct Case {
+        const char* name;
+        std::vector<std::string> grid;
+        int w, h, x, y;
+        TranslationResult expected;
+    };
+    const Case cases[] = {
+        {"PastTheEdge", {"A..", "..."}, 1, 1, 3, 0, TranslationResult::ExceedBoundary},
+        {"OntoUnrevealed", {"Ab.", "..."}, 1, 1, 1, 0, TranslationResult::ExceedBoundary},
+        {"OntoHalfAnItem", {"AB.", ".B."}, 1, 1, 1, 0, TranslationResult::ExceedBoundary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<char, InventoryItemPtr> roots;
+        Inventory inv = GridFrom(c.grid, &roots);
+        const std::string dragged = roots.at('A')->UniqueID();
+        auto [result, delta] = inv.Translation(c.w, c.h, c.x, c.y, dragged, inv, false);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_TRUE(delta.DestroyInTheseInventories.empty());
+        EXPECT_TRUE(delta.CreateInTheseInventories.empty());
+        EXPECT_EQ(Draw(inv), Draw(GridFrom(c.grid))) << Show(Draw(inv));
+        EXPECT_EQ(inv.GetItemByUniqueID(dragged), roots.at('A'));
+    }
+}
+
+TEST_F(TranslationTest, PackingAvoidsBlockedCellsAndKeepsPartialPlansOnFailure) {
+    Inventory inv;
+    inv.Init(4, 3, "背包");
+    auto big = std::make_shared<InventoryItem>(k2x2, 2, 2, 0, 0, 0, 0, std::nullopt, false);
+    auto wide = std::make_shared<InventoryItem>(k2x1, 2, 1, 0, 0, 0, 0, std::nullopt, false);
+    auto small = std::make_shared<InventoryItem>(k1x1, 1, 1, 0, 0, 0, 0, std::nullopt, false);
+
+    // The rectangle is columns 1-3 of the grid, with its two top-left cells blocked (#):
+    //   .##.     the 2x2 goes first (largest), at the first free offset in column order;
+    //   .BB.     the 2x1 finds no place unturned and goes turned into the last column;
+    //   .BB.     the 1x1 takes what is left.
+    PlaceRequest req{GridCell{1, 0}, 3, 3, {GridCell{1, 0}, GridCell{2, 0}}};
+    PlacementResult plan = Inventory::TryPlaceMultipleItems(inv, {small, wide, big}, req);
+    ASSERT_TRUE(plan.success);
+    ASSERT_EQ(plan.placements.size(), 3u);
+    EXPECT_EQ(plan.placements[0].first, big);
+    EXPECT_EQ(plan.placements[0].second.position, (GridCell{1, 1}));
+    EXPECT_FALSE(plan.placements[0].second.rotated);
+    EXPECT_EQ(plan.placements[1].first, wide);
+    EXPECT_EQ(plan.placements[1].second.position, (GridCell{3, 0}));
+    EXPECT_TRUE(plan.placements[1].second.rotated);
+    EXPECT_EQ(plan.placements[2].first, small);
+    EXPECT_EQ(plan.placements[2].second.position, (GridCell{3, 2}));
+    EXPECT_FALSE(plan.placements[2].second.rotated);
+
+    // A second 2x2 cannot join the first in a 2x3 rectangle: the first one's place is kept.
+    PlaceRequest narrow{GridCell{0, 0}, 2, 3, {}};
+    auto big2 = std::make_shared<InventoryItem>(k2x2, 2, 2, 0, 0, 0, 0, std::nullopt, false);
+    PlacementResult failed = Inventory::TryPlaceMultipleItems(inv, {big, big2}, narrow);
+    EXPECT_FALSE(failed.success);
+    ASSERT_EQ(failed.placements.size(), 1u);
+    EXPECT_EQ(failed.placements[0].first, big);
+    EXPECT_EQ(failed.placements[0].second.position, (GridCell{0, 0}));
+}
+
 TEST_F(TranslationTest, UnknownDraggedIdChangesNothing) {
     engine::LogCapture log;
     Inventory inv = GridFrom({"A.", ".."});

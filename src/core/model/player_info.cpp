@@ -148,9 +148,8 @@ int PlayerInfo::ReduceSumValueByBoxDetails(const BoxDetails& boxDetails, int& re
         reduceSan = 0;
         return sanValue;
     }
-    FreshRandom random;
     const int lo = boxDetails.MinimumSan(level), hi = boxDetails.MaximumSan(level);
-    const int r = random.Range(lo, hi + 1);
+    const int r = SharedRandom::Range(lo, hi + 1);
     reduceSan = r;
     AddSanValue(static_cast<float>(-r));
     return sanValue;
@@ -204,14 +203,8 @@ SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sea
     int operatingDays = GameData::player() ? GameData::player()->SurvivalDays() : 0;
     if (const DeathLeaderboard* deaths = GameData::deathLeaderboard())
         for (const auto& r : deaths->records) operatingDays += r.survivalDays;
-    float multiplier = 1.0f;
-    if (operatingDays > 20)
-        multiplier = 2.1f;
-    else if (operatingDays >= 11)
-        multiplier = 1.9f;
-    else if (operatingDays >= 6)
-        multiplier = 1.8f;
-    return CalculateDailySealChange(survivalDays, sealStageBonus, totalSealLevel, multiplier);
+    return CalculateDailySealChange(survivalDays, sealStageBonus, totalSealLevel,
+                                    SealStageMultiplier(operatingDays));
 }
 
 SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sealStageBonus,

@@ -261,7 +261,7 @@ void Inventory::ChangeCapacity(int newWidth, int newHeight) {
         else if (placed)
             placed->SetLoadEnd(rec->LoadEnd());
     }
-    if (!slots_.empty()) InitSlots();
+    InitSlots();
     RebuildSerializedItems(serializedItems);
 }
 
