@@ -131,6 +131,24 @@ TEST_F(SideStoreTest, DialogueMarksLiveInTheirOwnFiles) {
     EXPECT_FALSE(DialogueSave::IsPlayed(DialogueTriggerType::FirstEnterExplore));
 }
 
+TEST_F(SideStoreTest, EachTriggerMarksTheFileNamedAfterIt) {
+    struct Case {
+        DialogueTriggerType type;
+        const char* file;
+    };
+    const Case cases[] = {{DialogueTriggerType::FirstEnterGame, "Dialogue_FirstEnterGame"},
+                          {DialogueTriggerType::FirstEnterExplore, "Dialogue_FirstEnterExplore"},
+                          {DialogueTriggerType::ReturnAfterDeath, "Dialogue_ReturnAfterDeath"},
+                          {DialogueTriggerType::FirstHasBeenExplored, "Dialogue_FirstHasBeenExplored"},
+                          {DialogueTriggerType::ItemFirstPollute, "Dialogue_ItemFirstPollute"}};
+    for (const auto& c : cases) {
+        DialogueSave::MarkPlayed(c.type);
+        EXPECT_EQ(FileText(c.file), "1") << c.file;
+        DialogueSave::DeletePlayed(c.type);
+        EXPECT_FALSE(engine::files::Exists(LocalStorage::GetPath(c.file))) << c.file;
+    }
+}
+
 TEST_F(SideStoreTest, NeedPlayedLogsTheMarkText) {
     engine::LogCapture capture;
     EXPECT_FALSE(DialogueSave::NeedPlayed(DialogueTriggerType::ReturnAfterDeath));

@@ -98,5 +98,3 @@ bool SharedRandom::IsSeeded() {
     std::lock_guard lock(s.mutex);
     return s.seeded;
 }
-
-std::mt19937& SharedRandom::Engine() { return State().engine; }

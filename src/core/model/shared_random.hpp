@@ -33,5 +33,4 @@ class SharedRandom {
     static void Seed(std::uint32_t seed);
     static void SeedFromClock();
     static bool IsSeeded();
-    static std::mt19937& Engine();
 };
