@@ -258,16 +258,25 @@ void Renderer2D::RadialGradient(Vec2 c, float core, float radius, Color inner, C
 
 void Renderer2D::FillOutsideCircle(Vec2 c, float radius, Color col) {
     Vec2 size = OutputSize();
-    float far = 0;
-    for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, size})
-        far = std::max(far, Vec2::Distance(p, c));
-    far += 2;
+    RectF screen{0, 0, size.x, size.y};
     radius = std::max(0.0f, radius);
-    if (radius >= far) return;
-    // Far edges of a coarse polygon must still cover the corners: scale out by 1/cos(pi/n).
-    int segs = SegmentsFor(radius);
-    float outer = far / std::cos(kPi / segs);
-    Ring(c, radius, outer, col);
+    // The circle's square, snapped to pixels: outside it plain strips, inside it a ring clipped
+    // to the square. Huge ring triangles reaching past the screen are slow to rasterise.
+    RectF box{std::floor(c.x - radius), std::floor(c.y - radius), 0, 0};
+    box.w = std::ceil(c.x + radius) - box.x;
+    box.h = std::ceil(c.y + radius) - box.y;
+    RectF inner = RectF::Intersect(box, screen);
+    if (radius <= 0 || inner.Empty()) {
+        FillRect(screen, col);
+        return;
+    }
+    FillRect({0, 0, size.x, inner.y}, col);
+    FillRect({0, inner.Top(), size.x, size.y - inner.Top()}, col);
+    FillRect({0, inner.y, inner.x, inner.h}, col);
+    FillRect({inner.Right(), inner.y, size.x - inner.Right(), inner.h}, col);
+    PushClip(inner);
+    Ring(c, radius, radius * 1.4143f + 2, col);
+    PopClip();
 }
 
 void Renderer2D::Line(Vec2 a, Vec2 b, float t, Color col) {
