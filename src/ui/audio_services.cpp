@@ -43,14 +43,7 @@ class SettingsOpener : public engine::Component {
     }
 };
 
-void ExtendLogin(engine::Scene& scene) {
-    // Normally made with the persistent scene; made here (and kept across scenes) when it was not.
-    if (!AudioManager::Instance()) {
-        engine::GameObject* audio = scene.CreateObject("AudioManager");
-        audio->AddComponent<AudioManager>();
-        engine::DontDestroy(audio);
-    }
-    scene.CreateObject("LoginMusic")->AddComponent<LoginMusic>();
+void AddSettingsButton(engine::Scene&) {
     engine::Canvas* canvas = engine::ui::CreateCanvas("SettingsCanvas", 40);
     engine::Button* button = shell::TextButton(canvas->gameObject(), "SettingsBtn", "设置", {180, 96},
                                                shell::ButtonKind::Secondary);
@@ -63,13 +56,24 @@ void ExtendLogin(engine::Scene& scene) {
     });
 }
 
+void ExtendLogin(engine::Scene& scene) {
+    // Normally made with the persistent scene; made here (and kept across scenes) when it was not.
+    if (!AudioManager::Instance()) {
+        engine::GameObject* audio = scene.CreateObject("AudioManager");
+        audio->AddComponent<AudioManager>();
+        engine::DontDestroy(audio);
+    }
+    scene.CreateObject("LoginMusic")->AddComponent<LoginMusic>();
+}
+
 }  // namespace
 
 void AudioServices::BuildPersistent(engine::Scene& persistent) {
     persistent.CreateObject("AudioManager")->AddComponent<AudioManager>();
 }
 
-void AudioServices::Register() {
+void AudioServices::Register(const std::vector<std::string>& settingsButtonScenes) {
     if (!engine::Resources::Exists(SettingUI::kPrefabPath)) SettingUI::RegisterPrefab();
     ContentScenes::Extend(SceneNameText(SceneName::LoginScene), &ExtendLogin);
+    for (const std::string& scene : settingsButtonScenes) ContentScenes::Extend(scene, &AddSettingsButton);
 }
