@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -103,6 +104,27 @@ TEST_F(GameInfoTest, CreateNewChoosesTheDeepestLevelTheCuratorHasReached) {
         EXPECT_FALSE(g.boxKeyValuePairs.empty());
         EXPECT_TRUE(g.showExit);
     }
+}
+
+TEST_F(GameInfoTest, CreateNewOnAUsedRecordKeepsNothingOfTheOldRuins) {
+    PlayerInfo player;
+    player.level = 1;
+    GameInfo g;
+    g.playerIsInPoisonousCircle = true;
+    g.boxKeyValuePairs["999_999"] = BoxData(2001, true);
+    g.itemInventoryKeyValuePairs["999_999"].Init(4, 4, "旧箱子");
+    g.monsetrKeyValuePairs["998_998"] = 5001;
+    g.justOnceGeneratedCodes.insert(kOnceKind);
+    g.CreateNew(kMap, player);
+    EXPECT_FALSE(g.playerIsInPoisonousCircle);
+    EXPECT_FALSE(g.boxKeyValuePairs.contains("999_999"));
+    EXPECT_FALSE(g.itemInventoryKeyValuePairs.contains("999_999"));
+    EXPECT_FALSE(g.monsetrKeyValuePairs.contains("998_998"));
+    EXPECT_FALSE(g.boxKeyValuePairs.empty());
+    EXPECT_FALSE(g.monsetrKeyValuePairs.empty());
+    // The once-per-level kinds start over with the new ruins (it outweighs the others 10 to 1).
+    EXPECT_TRUE(std::any_of(g.boxKeyValuePairs.begin(), g.boxKeyValuePairs.end(),
+                            [](const auto& kv) { return kv.second.code == kOnceKind; }));
 }
 
 TEST_F(GameInfoTest, UnknownMapOrLevelLeavesAnEmptyRunInsteadOfCrashing) {
