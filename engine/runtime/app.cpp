@@ -194,6 +194,18 @@ int App::Run() {
         }
     }
     if (exitCode == 0) exitCode = Runtime::ExitCode();
+    // Running out of frames in the middle of a script is a failed run, not a quiet success.
+    if (script && commandLine_.frames && frames >= *commandLine_.frames && !script->finished() &&
+        !script->quitRequested()) {
+        const ScriptLine* line = script->currentLine();
+        if (line) {
+            Log::ErrorF("脚本未执行完：{0} 帧用完时停在 {1}:{2} {3}", *commandLine_.frames, line->file,
+                        line->number, line->command);
+        } else {
+            Log::ErrorF("脚本未执行完：{0} 帧用完", *commandLine_.frames);
+        }
+        if (exitCode == 0) exitCode = 1;
+    }
 
     if (!commandLine_.screenshot.empty()) {
         Runtime::Render(false);

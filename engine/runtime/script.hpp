@@ -81,6 +81,8 @@ class ScriptRunner {
     // Runs the commands as a detached routine, one after the other.
     void Start();
     bool started() const { return started_; }
+    // The command running now, or null before the start and after the end.
+    const ScriptLine* currentLine() const { return finished() ? nullptr : context_.line_; }
     bool finished() const;
     bool failed() const { return context_.failed(); }
     const std::string& failure() const { return context_.failure(); }

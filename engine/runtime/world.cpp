@@ -15,6 +15,8 @@ void LogComponentError(Component* c, const char* what, const char* message) {
                 what, message);
 }
 
+void LogHookError(const char* message) { Log::ErrorF("引擎回调出错：{0}", message); }
+
 // ---- registry -------------------------------------------------------------------------------------
 
 void World::Register(Component* c) {

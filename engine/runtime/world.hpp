@@ -18,6 +18,8 @@
 
 namespace engine::detail {
 
+void LogHookError(const char* message);
+
 // Callbacks that may add or remove themselves (or others) while being called. Entries keep their
 // address while they run; ones added during a call wait for the next call; calls do not allocate.
 template <class Fn>
@@ -48,7 +50,15 @@ class HookList {
         ++depth_;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             Entry* e = entries_[i].get();
-            if (!e->removed) e->fn(args...);
+            if (e->removed) continue;
+            // A failing hook is logged; the frame and the other hooks go on.
+            try {
+                e->fn(args...);
+            } catch (const std::exception& ex) {
+                LogHookError(ex.what());
+            } catch (...) {
+                LogHookError("unknown exception");
+            }
         }
         if (--depth_ == 0) {
             Purge();

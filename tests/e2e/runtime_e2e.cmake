@@ -78,3 +78,8 @@ runtime_e2e(bad-command-line
   ARGS "--frames|many"
   EXPECT_FAIL
   OUTPUT "--frames 需要一个不小于 0 的整数")
+runtime_e2e(frames-run-out
+  SCRIPT "wait-scene DemoScene\nwait 10\nlog 不该到这里\n"
+  ARGS "--frames|60"
+  EXPECT_FAIL
+  OUTPUT "脚本未执行完：60 帧用完时停在 frames-run-out.txt:2 wait")

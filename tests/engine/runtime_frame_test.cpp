@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/test_runtime.hpp"
@@ -129,6 +130,20 @@ TEST(RuntimeFrameTest, HooksMayRemoveThemselvesWhileCalled) {
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
     EXPECT_EQ(added, 2) << "a hook added while hooks run starts with the next call";
+}
+
+TEST(RuntimeFrameTest, FailingHookIsLoggedAndTheFrameGoesOn) {
+    TestRuntime rt;
+    LogCapture log;
+    int later = 0;
+    Runtime::AddFrameHook(FramePhase::AfterEvents, [] { throw std::runtime_error("hook broke"); });
+    Runtime::AddFrameHook(FramePhase::AfterEvents, [&] { ++later; });
+    Runtime::AddFixedStepHook([](float) { throw std::runtime_error("physics broke"); });
+    rt.Step(3);
+    EXPECT_EQ(later, 3);
+    EXPECT_EQ(log.Count("hook broke"), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "physics broke"));
+    EXPECT_EQ(Time::frameCount(), 3);
 }
 
 TEST(RuntimeFrameTest, QueuedEventsReachListenersAndQuitStops) {
