@@ -12,6 +12,8 @@
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/test_runtime.hpp"
+#include "engine/ui/widgets.hpp"
+#include "ui/volume_slider.hpp"
 
 namespace {
 
@@ -194,6 +196,36 @@ TEST_F(AudioManagerTest, ASecondManagerRemovesItself) {
     rt->Step();
     EXPECT_EQ(AudioManager::Instance(), &first);
     EXPECT_EQ(engine::GameObject::Find("Persistent/Another"), nullptr);
+}
+
+TEST_F(AudioManagerTest, VolumeSliderShowsAndAppliesItsKindWithoutSaving) {
+    engine::prefs::SetFloat("SFXVol", 0.4f);
+    // Without a manager the slider shows the stored preference.
+    engine::SceneManager::SetupPersistentScene("Persistent");
+    rt->Step();
+    auto makeSlider = [](const char* name, VolumeSlider::Kind kind) {
+        engine::GameObject* o = engine::GameObject::Create(name, engine::SceneManager::PersistentScene());
+        auto* slider = o->AddComponent<engine::Slider>();
+        o->AddComponent<VolumeSlider>()->kind = kind;
+        return slider;
+    };
+    engine::Slider* lonely = makeSlider("Lonely", VolumeSlider::Kind::SFX);
+    rt->Step();
+    EXPECT_FLOAT_EQ(lonely->value(), 0.4f);
+
+    engine::SceneManager::PersistentScene().CreateObject("AudioManager")->AddComponent<AudioManager>();
+    rt->Step();
+    AudioManager& audio = *AudioManager::Instance();
+    audio.SetBGMVolume(0.9f);
+    engine::Slider* music = makeSlider("Music", VolumeSlider::Kind::BGM);
+    engine::Slider* effects = makeSlider("Effects", VolumeSlider::Kind::SFX);
+    rt->Step();
+    EXPECT_FLOAT_EQ(music->value(), 0.9f);
+    EXPECT_FLOAT_EQ(effects->value(), 0.4f);
+    effects->SetValue(0.1f);
+    EXPECT_FLOAT_EQ(audio.GetSFXVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(audio.GetBGMVolume(), 0.9f) << "each slider drives its own kind";
+    EXPECT_FLOAT_EQ(engine::prefs::GetFloat("SFXVol", -1), 0.4f) << "not saved";
 }
 
 }  // namespace
