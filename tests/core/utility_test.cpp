@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -198,6 +199,47 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
             c.decimals ? Utility::RoundHalfEven(c.value, c.decimals) : Utility::RoundHalfEven(c.value),
             c.expected)
             << c.value;
+}
+
+namespace {
+// The shape of a skeletal view as GetAnimationDuration reads it.
+struct FakeClip {
+    float length = 0;
+};
+struct FakeFigure {
+    std::map<std::string, FakeClip, std::less<>> clips;
+    const FakeClip* Clip(std::string_view name) const {
+        auto it = clips.find(name);
+        return it == clips.end() ? nullptr : &it->second;
+    }
+};
+struct FakeView {
+    struct {
+        std::shared_ptr<const FakeFigure> figure;
+    } animator;
+};
+}  // namespace
+
+TEST(AnimationDuration, LengthOfTheNamedAnimationOrZero) {
+    FakeView view;
+    view.animator.figure = std::make_shared<FakeFigure>(FakeFigure{{{"attack", {0.8f}}, {"idle", {0.0f}}}});
+    FakeView noFigure;
+    struct Case {
+        const FakeView* view;
+        const char* name;
+        float expected;
+        bool warns;
+    };
+    const Case cases[] = {
+        {&view, "attack", 0.8f, false}, {&view, "idle", 0.0f, false},     {&view, "run", 0.0f, true},
+        {&view, "", 0.0f, false},       {nullptr, "attack", 0.0f, false}, {&noFigure, "attack", 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_FLOAT_EQ(Utility::GetAnimationDuration(c.view, c.name), c.expected) << c.name;
+        EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, std::string("找不到动画: ") + c.name), c.warns)
+            << c.name;
+    }
 }
 
 TEST(GetOrAdd, CreatesTheListOnceAndReturnsTheStoredOne) {

@@ -9,6 +9,7 @@
 
 #include "core/model/config_rows.hpp"
 #include "core/model/shared_random.hpp"
+#include "engine/base/log.hpp"
 
 // A ruins cell as parsed from its key "x_y" (z is always 0).
 struct CellPos {
@@ -90,6 +91,21 @@ class Utility {
         auto it = dict.find(key);
         if (it == dict.end()) it = dict.emplace(key, typename Map::mapped_type{}).first;
         return it->second;
+    }
+
+    // Length in seconds of a view's named skeletal animation; 0 without a view or a name, and 0
+    // with a warning naming it when the view has no such animation. Any view whose animator
+    // holds a figure with Clip(name) serves (engine::FigureAnimation in the game).
+    template <class View>
+    static float GetAnimationDuration(const View* view, std::string_view animationName) {
+        if (!view || animationName.empty()) return 0;
+        const auto& figure = view->animator.figure;
+        const auto* clip = figure ? figure->Clip(animationName) : nullptr;
+        if (!clip) {
+            engine::Log::WarningF("找不到动画: {0}", std::string(animationName));
+            return 0;
+        }
+        return clip->length;
     }
 
     // Rounding to whole numbers or two decimals sends halves to the even neighbour.
