@@ -4,6 +4,7 @@
 
 #include "core/content_scenes.hpp"
 #include "core/switch_confine_bounding_shape.hpp"
+#include "engine/base/files.hpp"
 #include "engine/render/world.hpp"
 #include "engine/ui/widgets.hpp"
 #include "flow_fixture.hpp"
@@ -84,6 +85,23 @@ TEST_F(ScreensTest, CameraBoundsFollowTheMapWhileEnabled) {
     EventHandler::CallAfterMapLoadSucEvent();  // no tagged object: nothing happens
     EXPECT_EQ(confiner->points()[2].x, 31);
     SwitchConfineBoundingShape::mapSizeProvider = nullptr;
+}
+
+TEST_F(ScreensTest, SaveManagerReloadsDeathRecordsAfterACloudRestoreWhileItLives) {
+    StartServices(false);
+    rt->Step();
+    auto* saves = SaveLoadManager::Instance();
+    ASSERT_NE(saves, nullptr);
+    EXPECT_EQ(GameData::Store(), &saves->Store());
+    ASSERT_TRUE(engine::files::WriteText(saves->DeathPath(), R"({"records": [{"survivalDays": 3}]})"));
+    EventHandler::CallOnLoadCloudDataLoadSucceed();
+    EXPECT_TRUE(log.Contains("云存档恢复完成，重新加载死亡榜"));
+    EXPECT_EQ(saves->deathLeaderboard().records.size(), 1u);
+
+    engine::Destroy(saves->gameObject());
+    rt->Step();
+    EXPECT_EQ(EventHandler::OnLoadCloudDataLoadSucceed.HandlerCount(), 0u);
+    EXPECT_EQ(GameData::Store(), nullptr);
 }
 
 }  // namespace
