@@ -123,6 +123,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable seen without a matching OnDisable
+    bool hasRoutines_ = false;   // skips the routine scan on teardown for most components
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };
 

@@ -49,6 +49,7 @@ std::shared_ptr<RoutineState> World::StartRoutine(Component* owner, Routine rout
     auto state = std::make_shared<RoutineState>();
     state->id = nextRoutineId++;
     state->owner = owner;
+    if (owner) owner->hasRoutines_ = true;
     state->root = routine.release();
     state->root.promise().state = state.get();
     state->current = state->root;
@@ -107,6 +108,7 @@ void World::StopRoutine(RoutineState* s) {
 }
 
 void World::StopRoutinesOf(Component* owner) {
+    if (owner && !owner->hasRoutines_) return;
     for (std::size_t i = 0; i < routines.size(); ++i) {
         RoutineState* s = routines[i].get();
         if (s->owner == owner && !s->finished) StopRoutine(s);

@@ -16,6 +16,9 @@ namespace engine {
 TestRuntime::TestRuntime() : TestRuntime(Options{}) {}
 
 TestRuntime::TestRuntime(Options options) : options_(std::move(options)) {
+    // Whatever a test opens (video for text input, audio for sounds) stays off real devices.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ResetAll();
     if (options_.dataDir.empty()) {
         std::string templ = (std::filesystem::temp_directory_path() / "seal-test-XXXXXX").string();

@@ -5,6 +5,7 @@
 //   rt.LoadScene("A");                            // loaded and active
 //   rt.RunFor(0.5);                               // exactly 30 frames of 1/60 s
 // Every scene, object, routine, hook and the clock are reset when it is made and destroyed.
+// SDL's video and audio drivers are set to the dummy ones, so nothing reaches a real device.
 #include <SDL.h>
 
 #include <filesystem>
