@@ -381,6 +381,30 @@ TEST(ItemImport, ItemRowsWithPropsAffixesAndNamedEnumerations) {
     EXPECT_EQ(errors[1], "长矛获取类型未匹配的宽高 (4,1)");
 }
 
+TEST(ItemImport, ViewTemplatesAndBackgroundsComeFromTheImporter) {
+    BuildItemConfig b;
+    b.hasPropFile = true;
+    b.propFile = "code,name,des,propType,propUseType,sanValue\n";
+    for (size_t i = 0; i < b.itemPrefabs.size(); ++i) b.itemPrefabs[i] = "T" + std::to_string(i);
+    b.itemBgSprite = {"bg0", "bg1", "bg2", "bg3", "bg4"};
+    b.file =
+        "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,"
+        "width,height,minSealValue,maxSealValue,authenticate,affixs\n"
+        "1,0,a,x,1,0,false,NONE,1,0,0,3,2,0,0,false\n"
+        "2,4,b,x,1,0,false,NONE,1,0,0,1,3,0,0,false\n"
+        "3,2,c,x,1,0,false,NONE,1,0,0,5,5,0,0,false\n";
+    engine::LogCapture quiet;
+    auto rows = b.ParseItemConfig();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].prefab, "T6");  // 3x2
+    EXPECT_EQ(rows[0].bgSprite, "bg0");
+    EXPECT_EQ(rows[1].prefab, "T4");  // 1x3
+    EXPECT_EQ(rows[1].bgSprite, "bg4");
+    EXPECT_EQ(rows[2].prefab, "T0");  // no such shape: the first template
+    EXPECT_EQ(rows[2].bgSprite, "bg2");
+    EXPECT_EQ(BuildItemConfig{}.itemPrefabs[8], "Prefabs/Item/类型9");
+}
+
 TEST(MapImport, LevelsJoinTheirMapsInFileOrder) {
     BuildMapConfig b;
     b.mapFile = "code,mapName,description,unlockPlayerlLevel\n101,旧宅,d,1\n102,深井,d,3\n";

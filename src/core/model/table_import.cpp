@@ -527,6 +527,18 @@ std::string BuildItemConfig::PrefabPath(int templateIndex) {
     return "Prefabs/Item/类型" + std::to_string(templateIndex + 1);
 }
 
+std::array<std::string, 9> BuildItemConfig::DefaultItemPrefabs() {
+    std::array<std::string, 9> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = PrefabPath(static_cast<int>(i));
+    return out;
+}
+
+std::array<std::string, 5> BuildItemConfig::DefaultItemBgSprites() {
+    std::array<std::string, 5> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = "Sprites/ItemBg/" + std::to_string(i);
+    return out;
+}
+
 std::vector<ItemDetails> BuildItemConfig::ParseItemConfig() const {
     std::map<int, PropDetails> props = ParsePropFunctionTable();
     auto items = ParseQuotedTable<ItemDetails>(
@@ -550,10 +562,9 @@ std::vector<ItemDetails> BuildItemConfig::ParseItemConfig() const {
             d.authenticate = row.Bool(15);
             d.affixs = ParseWeightedList<AppearAffix>(row.Text(16));
             d.matrixType = InferMatrixType(d.width, d.height, d.itemName);
-            int prefab = GetPrefab(d.width, d.height, d.itemName);
-            d.prefab = PrefabPath(prefab);
+            d.prefab = itemPrefabs[static_cast<size_t>(GetPrefab(d.width, d.height, d.itemName))];
             d.rotatePrefab = d.prefab + "_Rotate";
-            d.bgSprite = "Sprites/ItemBg/" + std::to_string(static_cast<int>(d.quality));
+            d.bgSprite = itemBgSprite[static_cast<size_t>(d.quality)];
             if (auto it = props.find(d.code); it != props.end()) {
                 d.propDetails = it->second;
             } else if (d.itemType == ItemType::道具 && hasPropFile) {

@@ -2,6 +2,7 @@
 // Importers of the authored tables: comma-separated text in, configuration rows out.
 // An importer never stops at a bad row: the row is skipped with its message and the rest is read.
 // The import runs at build time (seal-museum-tool import); the game only reads the result.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -88,6 +89,9 @@ class BuildItemConfig {
     std::string propFile;
     bool hasPropFile = false;  // false: the prop file was not given at all
     SO_ItemConfigs soConfig;
+    // The nine view templates by shape (GetPrefab's index) and the backgrounds by quality.
+    std::array<std::string, 9> itemPrefabs = DefaultItemPrefabs();
+    std::array<std::string, 5> itemBgSprite = DefaultItemBgSprites();
 
     std::map<int, PropDetails> ParsePropFunctionTable() const;
     std::vector<ItemDetails> ParseItemConfig() const;
@@ -95,6 +99,8 @@ class BuildItemConfig {
     // Index 0..8 of the view template of the shape.
     static int GetPrefab(int width, int height, const std::string& name);
     static std::string PrefabPath(int templateIndex);
+    static std::array<std::string, 9> DefaultItemPrefabs();
+    static std::array<std::string, 5> DefaultItemBgSprites();
     static std::vector<std::string> SplitCSV(std::string_view line) { return TableImport::SplitQuoted(line); }
     void Build() { soConfig.list = ParseItemConfig(); }
 };
