@@ -184,6 +184,23 @@ TEST(DungeonGeneratorTest, SizesBelowFiveAreRaised) {
     }
 }
 
+TEST(DungeonGeneratorTest, RoomsWiderThanTheGridKeepTheirCentresButMarkNoCellOffTheGrid) {
+    // Eight-wide rooms in a five-wide grid: every centre lies just off the grid's high x edge,
+    // and stays there whichever side the boss strip takes.
+    for (int seed = 1; seed <= 10; ++seed) {
+        const auto g = Generated({5, 60, seed, 200, 4, 8, 8, 2});
+        ASSERT_GE(g.Rooms.size(), 3u) << "seed " << seed;
+        EXPECT_EQ(g.entrance, g.Rooms[0].Center());
+        ASSERT_TRUE(g.exits);
+        EXPECT_EQ(g.exits->size(), 2u);
+        for (int x = 0; x < g.map.Width(); ++x)
+            for (int y = 0; y < g.map.Height(); ++y) {
+                EXPECT_NE(g.map(x, y), RuinsCell::Entrance) << x << "," << y << " seed " << seed;
+                EXPECT_NE(g.map(x, y), RuinsCell::Exit) << x << "," << y << " seed " << seed;
+            }
+    }
+}
+
 TEST(DungeonGeneratorTest, RoomsKeepTwoCellsApartAndStayOffTheFirstRowAndColumn) {
     for (const auto& s : kVariety) {
         auto g = Make(s);

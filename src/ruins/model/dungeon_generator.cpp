@@ -185,7 +185,8 @@ void DungeonGenerator::SetEntranceExit(std::vector<Room>& rooms) {
     if (rooms.size() < 2) return;
     rooms[0].isEntrance = true;
     entrance = rooms[0].Center();
-    map(entrance.x, entrance.y) = RuinsCell::Entrance;
+    // A room wider than a tiny grid can have its centre off the grid: only real cells are marked.
+    if (map.InBounds(entrance.x, entrance.y)) map(entrance.x, entrance.y) = RuinsCell::Entrance;
 
     std::vector<size_t> candidates;
     for (size_t i = 1; i < rooms.size(); ++i)
@@ -200,7 +201,8 @@ void DungeonGenerator::SetEntranceExit(std::vector<Room>& rooms) {
         Room& room = rooms[candidates[i]];
         room.isExit = true;
         exits->push_back(room.Center());
-        map(room.CenterX(), room.CenterY()) = RuinsCell::Exit;
+        if (map.InBounds(room.CenterX(), room.CenterY()))
+            map(room.CenterX(), room.CenterY()) = RuinsCell::Exit;
     }
 }
 
