@@ -17,6 +17,12 @@ bool KindIsOverlay(int code) {
     return d && d->isOverlay;
 }
 
+// Fields left out of a file keep their defaults.
+template <class T>
+void ReadIfPresent(const engine::Json& j, const char* key, T& field) {
+    if (auto it = j.find(key); it != j.end()) engine::json::Read(*it, field);
+}
+
 // Mask of bits [from, from + count) within one 64-bit word.
 std::uint64_t BitRange(int from, int count) {
     std::uint64_t ones = count >= 64 ? ~0ull : ((1ull << count) - 1);
@@ -63,18 +69,15 @@ void InventoryItem::WriteJson(engine::Json& j) const {
 void InventoryItem::ReadJson(const engine::Json& j) {
     if (!j.is_object()) return;
     ReadBaseJson(j);
-    auto read = [&](const char* key, auto& field) {
-        if (auto it = j.find(key); it != j.end()) engine::json::Read(*it, field);
-    };
-    read("_uniqueID", _uniqueID);
-    read("_width", _width);
-    read("_height", _height);
-    read("IsRotate", IsRotate);
-    read("x", x);
-    read("y", y);
-    read("RootX", RootX);
-    read("RootY", RootY);
-    read("stackCount", stackCount);
+    ReadIfPresent(j, "_uniqueID", _uniqueID);
+    ReadIfPresent(j, "_width", _width);
+    ReadIfPresent(j, "_height", _height);
+    ReadIfPresent(j, "IsRotate", IsRotate);
+    ReadIfPresent(j, "x", x);
+    ReadIfPresent(j, "y", y);
+    ReadIfPresent(j, "RootX", RootX);
+    ReadIfPresent(j, "RootY", RootY);
+    ReadIfPresent(j, "stackCount", stackCount);
 }
 
 // ---- wrappers ----
@@ -316,14 +319,11 @@ void Inventory::WriteJson(engine::Json& j) const {
 
 void Inventory::ReadJson(const engine::Json& j) {
     if (!j.is_object()) return;
-    auto read = [&](const char* key, auto& field) {
-        if (auto it = j.find(key); it != j.end()) engine::json::Read(*it, field);
-    };
-    read("width", width);
-    read("height", height);
-    read("name", name);
-    read("inventoryType", inventoryType);
-    read("serializedItems", serializedItems);
+    ReadIfPresent(j, "width", width);
+    ReadIfPresent(j, "height", height);
+    ReadIfPresent(j, "name", name);
+    ReadIfPresent(j, "inventoryType", inventoryType);
+    ReadIfPresent(j, "serializedItems", serializedItems);
     OnAfterDeserialize();
 }
 
