@@ -81,6 +81,10 @@ class Ref {
 // OnDisable when the component is disabled or its object leaves the active hierarchy;
 // OnDestroy at the end of the frame in which it was destroyed (only if it was awoken).
 //
+// Awake runs inside AddComponent (when the object is active), so whatever a component needs in
+// Awake comes through its constructor: AddComponent<Label>(text, colour).
+// Everything here runs on the main thread only.
+//
 // Routines: they stop when the component is destroyed or its object becomes inactive.
 // Disabling the component alone (SetEnabled(false)) leaves them running, as in the usual engine.
 class Component : public Object {

@@ -37,11 +37,14 @@ seal_warnings(runtime-demo)
 set(RUNTIME_E2E_DRIVER ${CMAKE_CURRENT_LIST_FILE})
 set(RUNTIME_E2E_DIR ${CMAKE_CURRENT_BINARY_DIR}/runtime-e2e)
 
-# runtime_e2e(name SCRIPT text ARGS a|b EXPECT_FAIL OUTPUT regex FILE path LOG text)
+# runtime_e2e(name SCRIPT text ARGS a|b EXPECT_FAIL OUTPUT regex FILE path LOG text DATA_DIR dir)
 function(runtime_e2e name)
-  cmake_parse_arguments(E "EXPECT_FAIL" "SCRIPT;ARGS;OUTPUT;FILE;LOG" "" ${ARGN})
+  cmake_parse_arguments(E "EXPECT_FAIL" "SCRIPT;ARGS;OUTPUT;FILE;LOG;DATA_DIR" "" ${ARGN})
   set(dir ${RUNTIME_E2E_DIR}/${name})
-  set(args "--headless|--data-dir|${dir}/data")
+  if(NOT DEFINED E_DATA_DIR)
+    set(E_DATA_DIR ${dir}/data)
+  endif()
+  set(args "--headless|--data-dir|${E_DATA_DIR}")
   if(DEFINED E_SCRIPT)
     file(WRITE ${RUNTIME_E2E_DIR}/${name}.txt "${E_SCRIPT}")
     string(APPEND args "|--script|${RUNTIME_E2E_DIR}/${name}.txt")
@@ -50,7 +53,7 @@ function(runtime_e2e name)
     string(APPEND args "|${E_ARGS}")
   endif()
   add_test(NAME runtime-e2e-${name}
-           COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:runtime-demo> "-DARGS=${args}" -DDATA_DIR=${dir}/data
+           COMMAND ${CMAKE_COMMAND} -DDEMO=$<TARGET_FILE:runtime-demo> "-DARGS=${args}" -DDATA_DIR=${E_DATA_DIR}
                    -DEXPECT_FAIL=${E_EXPECT_FAIL} "-DEXPECT_OUTPUT=${E_OUTPUT}" "-DEXPECT_FILE=${E_FILE}"
                    "-DEXPECT_LOG=${E_LOG}" -P ${RUNTIME_E2E_DRIVER})
 endfunction()
@@ -83,3 +86,8 @@ runtime_e2e(frames-run-out
   ARGS "--frames|60"
   EXPECT_FAIL
   OUTPUT "脚本未执行完：60 帧用完时停在 frames-run-out.txt:2 wait")
+runtime_e2e(data-dir-unusable
+  DATA_DIR "/proc/seal-museum-cannot-be-here"
+  ARGS "--frames|5"
+  EXPECT_FAIL
+  OUTPUT "无法创建数据目录 /proc/seal-museum-cannot-be-here")
