@@ -1,6 +1,8 @@
 // Where new items land: free-space searches walk rows, unrotated before rotated.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "items/item_fixture.hpp"
 #include "items/model/inventory.hpp"
 
@@ -206,6 +208,30 @@ TEST_F(PlacementTest, FirstItemGuaranteedOnlyActsOnAnEmptyGrid) {
     Inventory narrow;
     narrow.Init(2, 5, "宝箱");
     EXPECT_FALSE(narrow.QuickPlaceFirstItemGuaranteed(k3x1, 3, 1, false, nullptr, 1).first);
+}
+
+TEST_F(PlacementTest, FirstItemGuaranteedDrawsTheTurnOnlyWhenAllowedThenColumnThenRow) {
+    // A 3x1 item in a 6x4 grid: 4 columns x 4 rows of places unturned, 6 x 2 turned.
+    for (const bool mayTurn : {false, true}) {
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "mayTurn " << mayTurn << " seed " << seed);
+            SharedRandom::Seed(seed);
+            const bool turned = mayTurn && SharedRandom::NextDouble() > 0.5;
+            const int x = SharedRandom::Range(0, turned ? 6 : 4);
+            const int y = SharedRandom::Range(0, turned ? 2 : 4);
+
+            SharedRandom::Seed(seed);
+            Inventory inv;
+            inv.Init(6, 4, "宝箱");
+            auto [ok, root] = inv.QuickPlaceFirstItemGuaranteed(k3x1, 3, 1, mayTurn, nullptr, 2);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(root->IsRotate, turned);
+            EXPECT_EQ(root->Width(), turned ? 1 : 3);
+            EXPECT_EQ(root->RootX, x);
+            EXPECT_EQ(root->RootY, y);
+            EXPECT_EQ(root->StackCount(), 2);
+        }
+    }
 }
 
 }  // namespace
