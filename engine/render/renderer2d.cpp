@@ -84,9 +84,47 @@ void Renderer2D::Clear(Color c) {
     SDL_RenderClear(renderer_);
 }
 
+bool Renderer2D::FillFromCache(const RectF& r, SDL_Color c) {
+    Vec2 size = OutputSize();
+    int x0 = std::max(0, static_cast<int>(std::lround(r.x))),
+        y0 = std::max(0, static_cast<int>(std::lround(r.y)));
+    int x1 = std::min(static_cast<int>(size.x), static_cast<int>(std::lround(r.Right())));
+    int y1 = std::min(static_cast<int>(size.y), static_cast<int>(std::lround(r.Top())));
+    if (x1 <= x0 || y1 <= y0) return true;
+    Color want{c.r, c.g, c.b, c.a};
+    FillCache* hit = nullptr;
+    for (auto& f : fills_)
+        if (f.color == want && f.texture->Width() == static_cast<int>(size.x) &&
+            f.texture->Height() == static_cast<int>(size.y))
+            hit = &f;
+    if (!hit) {
+        if (fills_.size() >= 3) {
+            auto old = std::min_element(
+                fills_.begin(), fills_.end(),
+                [](const FillCache& a, const FillCache& b) { return a.lastUse < b.lastUse; });
+            fills_.erase(old);
+        }
+        fills_.push_back(
+            {want, Texture::Create(static_cast<int>(size.x), static_cast<int>(size.y), want), 0});
+        hit = &fills_.back();
+        hit->texture->filter = FilterMode::Point;
+    }
+    hit->lastUse = ++fillUses_;
+    SDL_Texture* t = hit->texture->Gpu(renderer_);
+    if (!t) return false;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer_, t, &rect, &rect);
+    return true;
+}
+
 void Renderer2D::FillRect(const RectF& r, Color c) {
     SDL_Color s = Sc(c);
     if (s.a == 0 || r.Empty() || ClipEmpty()) return;
+    if (software_ && s.a < 255 && blend_ == BlendMode::Blend && r.w * r.h >= 16384 && FillFromCache(r, s))
+        return;
     // Opaque colour needs no blending, which is much faster on the software renderer.
     SDL_SetRenderDrawBlendMode(
         renderer_, (blend_ == BlendMode::Blend && s.a == 255) ? SDL_BLENDMODE_NONE : ToSdl(blend_));

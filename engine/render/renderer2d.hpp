@@ -99,6 +99,17 @@ class Renderer2D {
     void Submit(SDL_Texture* tex);
     void AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col);
 
+    // Software renderer: large translucent fills are copied from a screen-sized texture of
+    // their colour, which blends several times faster than a filled rectangle there.
+    bool FillFromCache(const RectF& r, SDL_Color c);
+    struct FillCache {
+        Color color;
+        TexturePtr texture;
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<FillCache> fills_;
+    std::uint64_t fillUses_ = 0;
+
     SDL_Renderer* renderer_;
     BlendMode blend_ = BlendMode::Blend;
     bool software_ = false;
