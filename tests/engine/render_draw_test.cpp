@@ -95,6 +95,31 @@ TEST_F(SoftwareCanvas, PixelTextureIsUploadedAgainAfterChanges) {
     EXPECT_TRUE(Near(At(10, 40), Color{0, 255, 0}));
 }
 
+TEST_F(SoftwareCanvas, SlicedSpriteKeepsItsBordersAndStretchesTheMiddle) {
+    // 6 x 6 texture: a 2-pixel red border around a 2 x 2 green middle.
+    auto tex = Texture::Create(6, 6, Color{255, 0, 0});
+    tex->filter = FilterMode::Point;
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) tex->SetPixel(x, y, Color{0, 255, 0});
+    tex->Apply();
+    auto sp = Sprite::Whole(tex);
+    for (float& b : sp->border) b = 2;
+    r_->DrawSliced(*sp, {0, 0, 60, 40}, Color::White(), 2.0f);  // borders drawn 4 pixels wide
+    EXPECT_TRUE(Near(At(1, 20), Color{255, 0, 0}));
+    EXPECT_TRUE(Near(At(3, 20), Color{255, 0, 0}));
+    EXPECT_TRUE(Near(At(5, 20), Color{0, 255, 0}));
+    EXPECT_TRUE(Near(At(30, 20), Color{0, 255, 0}));
+    EXPECT_TRUE(Near(At(55, 20), Color{0, 255, 0}));
+    EXPECT_TRUE(Near(At(57, 20), Color{255, 0, 0}));
+    EXPECT_TRUE(Near(At(30, 2), Color{255, 0, 0}));
+    EXPECT_TRUE(Near(At(30, 38), Color{255, 0, 0}));
+    // Smaller than its borders: the borders shrink together instead of overlapping.
+    r_->Clear(Color::Black());
+    r_->DrawSliced(*sp, {0, 0, 4, 4}, Color::White(), 2.0f);
+    EXPECT_TRUE(Near(At(1, 1), Color{255, 0, 0}));
+    EXPECT_TRUE(Near(At(5, 5), Color::Black()));
+}
+
 TEST_F(SoftwareCanvas, LightsBrightenAroundPointsOnly) {
     r_->FillRect({0, 0, 64, 64}, Color::White());
     LightPass pass;
