@@ -121,7 +121,8 @@ TEST_F(SaveStoreTest, RunRecordFollowsTheCuratorsStatus) {
         SCOPED_TRACE(static_cast<int>(c.status));
         Reopen();
         SaveData& save = store->CreateNewGame(false);
-        store->CreateNewGameInfo(101, *save.playerInfo);
+        save.gameInfo.emplace();
+        save.gameInfo->mapId = 101;
         save.gameInfo->isShrinkCoil = true;
         save.playerInfo->behaviorStatus = c.status;
         store->SaveCurrentGame();
