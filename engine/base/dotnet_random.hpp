@@ -17,7 +17,7 @@ class DotNetRandom {
     // that asks for an empty range once stays aligned with the reference.
     // A value in [0, maxExclusive); 0 when maxExclusive <= 0.
     int Next(int maxExclusive);
-    // a + floor(sample * (b - a)); a when b <= a.
+    // a + floor(sample * (b - a)); a when b <= a. A range wider than int takes two draws.
     int Next(int minInclusive, int maxExclusive);
     // A value in [0, 1).
     double NextDouble();

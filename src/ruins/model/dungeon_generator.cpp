@@ -215,7 +215,7 @@ void DungeonGenerator::ProtectCorridorsAndNeighbors() {
             for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
                 inRoom[static_cast<size_t>(x) * h + y] = 1;
     auto protect = [&](int x, int y) {
-        if (InBounds(x, y) && map.InBounds(x, y)) mark[static_cast<size_t>(x) * h + y] = 1;
+        if (map.InBounds(x, y)) mark[static_cast<size_t>(x) * h + y] = 1;
     };
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
