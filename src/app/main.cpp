@@ -15,6 +15,9 @@
 #include "engine/runtime/app.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "ui/audio_content.hpp"
+#include "ui/audio_services.hpp"
+#include "ui/global_hint_manager.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
     Settings::debug = cmd.Has("--debug");
     Settings::invincible = cmd.Has("--invincible");
     Settings::triggerGaze = cmd.Has("--trigger-gaze");
-    PlatformUtils::LoadFromSettings(exe.parent_path() / "content" / "platform.json");
+    if (auto platform = FindContentPath("platform.json")) PlatformUtils::LoadFromSettings(*platform);
     if (cmd.Has("--no-taptap")) PlatformUtils::SetAndroidTapTap(false);
     if (cmd.Has("--taptap")) PlatformUtils::SetAndroidTapTap(true);
 
@@ -51,7 +54,12 @@ int main(int argc, char** argv) {
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
 
+    AudioServices::Register();
     ContentScenes::RegisterAll();
-    engine::SceneManager::SetupPersistentScene("Persistent", &ContentScenes::BuildPersistent);
+    engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& persistent) {
+        ContentScenes::BuildPersistent(persistent);
+        persistent.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
+        AudioServices::BuildPersistent(persistent);
+    });
     return app.Run();
 }
