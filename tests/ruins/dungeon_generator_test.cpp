@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 
 #include "core/model/shared_random.hpp"
 #include "engine/base/log.hpp"
@@ -480,6 +481,35 @@ TEST(DungeonGeneratorTest, FindPathBetweenHandlesSelfOutsideAndWalledOffCells) {
     for (size_t i = 1; i < path.size(); ++i)
         EXPECT_EQ(std::abs(path[i].x - path[i - 1].x) + std::abs(path[i].y - path[i - 1].y), 1);
     EXPECT_EQ(g.FindPathBetween(e, exit).size(), path.size());
+}
+
+// Breadth-first over floor cells, neighbours in the order up, down, right, left: among equal
+// paths the first found wins. Only floor is crossed; the end cell itself may hold anything.
+TEST(DungeonGeneratorTest, PathTiesAndCellsThePathMayCross) {
+    const std::vector<std::string> block = {"######", "#...##", "#...##", "#...##", "######", "######"};
+    const std::vector<std::string> line = {"######", "#.X..#", "######", "######", "######", "######"};
+    struct Case {
+        const std::vector<std::string>* rows;  // rows[y][x]
+        Vector2Int start, end;
+        CellKeySet expected;
+    };
+    const Case cases[] = {
+        {&block, {1, 1}, {2, 2}, {"1_1", "1_2", "2_2"}},
+        {&block, {1, 1}, {3, 2}, {"1_1", "1_2", "2_2", "3_2"}},
+        {&block, {1, 1}, {3, 1}, {"1_1", "2_1", "3_1"}},
+        {&block, {1, 1}, {0, 2}, {"1_1", "1_2", "0_2"}},  // a wall as the end cell
+        {&line, {1, 1}, {4, 1}, {}},                      // an exit mark blocks the way
+        {&line, {1, 1}, {2, 1}, {"1_1", "2_1"}},
+    };
+    for (const auto& c : cases) {
+        DungeonGenerator g(6, 6, 1);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const char ch = (*c.rows)[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                g.map(x, y) = ch == '.' ? RuinsCell::Floor : ch == 'X' ? RuinsCell::Exit : RuinsCell::Wall;
+            }
+        EXPECT_EQ(g.FindPathBetween(c.start, c.end), c.expected) << c.end.x << "," << c.end.y;
+    }
 }
 
 TEST(DungeonGeneratorTest, FreeCellQueriesPreferTheFirstColumnAndRowThenTheRest) {
