@@ -483,6 +483,23 @@ TEST(DungeonGeneratorTest, FindPathBetweenHandlesSelfOutsideAndWalledOffCells) {
     EXPECT_EQ(g.FindPathBetween(e, exit).size(), path.size());
 }
 
+// Room 2 is as far from room 0 as from room 1: the corridor leaves room 0, connected first.
+// Dug row first, that corridor runs along room 0's row (y 4), never room 1's (y 10).
+TEST(DungeonGeneratorTest, EqualDistancesConnectFromTheEarliestConnectedRoom) {
+    const std::vector<Room> rooms = {Room(3, 3, 3, 3, false), Room(3, 9, 3, 3, false),
+                                     Room(9, 6, 3, 3, false)};
+    bool rowFirstSeen = false;
+    for (int seed = 1; seed < 40; ++seed) {
+        DungeonGenerator g(16, 16, seed);
+        g.ConnectRooms(rooms);
+        EXPECT_NE(g.map(10, 10), RuinsCell::Floor) << "seed " << seed;
+        EXPECT_NE(g.map(7, 10), RuinsCell::Floor) << "seed " << seed;
+        rowFirstSeen |= g.map(10, 4) == RuinsCell::Floor;
+        EXPECT_EQ(g.map(4, 7), RuinsCell::Floor);  // rooms 0 and 1 are joined first
+    }
+    EXPECT_TRUE(rowFirstSeen);
+}
+
 // Breadth-first over floor cells, neighbours in the order up, down, right, left: among equal
 // paths the first found wins. Only floor is crossed; the end cell itself may hold anything.
 TEST(DungeonGeneratorTest, PathTiesAndCellsThePathMayCross) {
