@@ -1,5 +1,6 @@
 #include "core/model/config_manager.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/model/shared_random.hpp"
@@ -102,7 +103,7 @@ bool ConfigManager::LoadFromDirectory(const std::filesystem::path& dir, std::str
     ok &= LoadTable(dir, kRewardFile, rewardConfigs, errors);
     ok &= LoadTable(dir, kDialogueFile, dialogueConfig, errors);
     if (!errors.empty()) {
-        if (!errors.empty() && errors.back() == '\n') errors.pop_back();
+        if (errors.back() == '\n') errors.pop_back();
         engine::Log::Error(errors);
     }
     if (error) *error = errors;
