@@ -500,6 +500,18 @@ TEST(DungeonGeneratorTest, EqualDistancesConnectFromTheEarliestConnectedRoom) {
     EXPECT_TRUE(rowFirstSeen);
 }
 
+// Floor outside every room is protected with its four neighbours (inside the grid only);
+// room floor away from corridors is not.
+TEST(DungeonGeneratorTest, CorridorCellsAndTheirNeighboursAreProtected) {
+    DungeonGenerator g(8, 6, 1);
+    g.Rooms = {Room(1, 1, 3, 3, false)};
+    g.CarveRoom(g.Rooms[0]);
+    for (const Vector2Int c : {Vector2Int{4, 2}, {5, 2}, {6, 2}, {7, 4}}) g.map(c.x, c.y) = RuinsCell::Floor;
+    g.ProtectCorridorsAndNeighbors();
+    EXPECT_EQ(g.ProtectedCells, (CellKeySet{"4_2", "5_2", "6_2", "3_2", "4_1", "4_3", "5_1", "5_3", "6_1",
+                                            "6_3", "7_2", "7_4", "6_4", "7_3", "7_5"}));
+}
+
 // Breadth-first over floor cells, neighbours in the order up, down, right, left: among equal
 // paths the first found wins. Only floor is crossed; the end cell itself may hold anything.
 TEST(DungeonGeneratorTest, PathTiesAndCellsThePathMayCross) {
