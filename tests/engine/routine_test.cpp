@@ -28,6 +28,22 @@ Routine Mark(std::vector<std::string>& trace, std::string label) {
     co_return;
 }
 
+TEST_F(RoutineTest, ResultArrivingAfterTheOwnerIsGoneResumesNothing) {
+    Task<int> late;
+    bool resumed = false;
+    Host* doomed = GameObject::Create("Doomed")->AddComponent<Host>();
+    RoutineHandle h = doomed->StartRoutine([](Task<int> t, bool& r) -> Routine {
+        co_await t;
+        r = true;
+    }(late, resumed));
+    Destroy(doomed->gameObject());
+    rt.Step();
+    EXPECT_FALSE(h.IsRunning());
+    late.SetResult(1);
+    rt.Step(2);
+    EXPECT_FALSE(resumed);
+}
+
 Routine Forever(int& ticks) {
     for (;;) {
         ++ticks;
