@@ -59,7 +59,9 @@ class App {
     // Data directory, log file, SDL, window or headless surface, the script. False (logged) on failure.
     bool Init();
     // Runs frames until the window closes, Runtime::RequestQuit, --frames is reached, the script
-    // quits or fails, or (headless) the script has run out. Returns the process exit code.
+    // quits or fails, or (headless) the script has run out. The script starts after the first
+    // frame. Returns the process exit code: 1 when the script failed, could not finish within
+    // --frames, or the screenshot could not be written; the quit code otherwise.
     int Run();
 
     const CommandLine& commandLine() const { return commandLine_; }
