@@ -193,6 +193,22 @@ TEST_F(GameInfoTest, ContainersAndMonstersFollowThePlacementRules) {
     }
 }
 
+TEST_F(GameInfoTest, NoBossWhenItsRoomHasNoFreeCellButCorridorMonstersStillStand) {
+    GameInfo g = Run(6);
+    DungeonGenerator& d = *g.dungeonGenerator;
+    const Room boss = d.bossRoom;
+    for (int x = boss.x; x < boss.x + boss.w; ++x)
+        for (int y = boss.y; y < boss.y + boss.h; ++y) d.ProtectedCells.insert(CellKey(x, y));
+    g.monsetrKeyValuePairs.clear();
+    g.InitMonster();
+    EXPECT_FALSE(g.monsetrKeyValuePairs.contains(CellKey(boss.CenterX(), boss.CenterY())));
+    ASSERT_FALSE(d.corridorMonsterPoints.empty());
+    std::set<std::string> keys;
+    for (const auto& p : d.corridorMonsterPoints) keys.insert(CellKey(p));
+    EXPECT_EQ(g.monsetrKeyValuePairs.size(), keys.size());
+    for (const auto& key : keys) EXPECT_TRUE(g.monsetrKeyValuePairs.contains(key));
+}
+
 TEST_F(GameInfoTest, ContainerCountsFollowTheLevelLimits) {
     struct Case {
         int levelMax, roomMin, roomMax;
