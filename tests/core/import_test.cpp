@@ -18,6 +18,9 @@ std::vector<std::string> AllMessages(const engine::LogCapture& capture) {
 const char* kRuinsHeader =
     "code,boxName,level,description,minimumQuantity,maximumQuantity,playerLevelLimit,minimumSan,maximumSan,"
     "gazeProbability,justOnceInLevel,needPlayAdvertising,isFillInItems,prefabPath,items\n";
+const char* kItemHeader =
+    "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,width,"
+    "height,minSealValue,maxSealValue,authenticate,affixs\n";
 }  // namespace
 
 TEST(CsvText, LinesBreakAtCrLfOrBothAndKeepTheirNumbers) {
@@ -288,10 +291,7 @@ TEST(ItemImport, PropFunctionTableMessages) {
         "3003,镜,镜子,九,0,0\n"
         "3001,香,新描述,0,1,25\n"
         "3004,符,替你去死,2,1,0\n";
-    b.file =
-        "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,"
-        "width,height,minSealValue,maxSealValue,authenticate,affixs\n"
-        "3001,1,香,x,1,道具,false,NONE,1,0,0,1,1,0,0,false,\n";
+    b.file = std::string(kItemHeader) + "3001,1,香,x,1,道具,false,NONE,1,0,0,1,1,0,0,false,\n";
     engine::LogCapture capture;
     auto props = b.ParsePropFunctionTable();
     ASSERT_EQ(props.size(), 2u);
@@ -337,9 +337,7 @@ TEST(ItemImport, ItemRowsWithPropsAffixesAndNamedEnumerations) {
     b.hasPropFile = true;
     b.propFile = "code,name,des,propType,propUseType,sanValue\n3001,香,恢复理智,0,0,20\n";
     b.file =
-        "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,"
-        "width,"
-        "height,minSealValue,maxSealValue,authenticate,affixs\n"
+        std::string(kItemHeader) +
         "2001,神话物品,注视之眼,\"它在看你\\n一直在看\",9,展品,False,地面展柜,500,20,3,2,3,20,30,True,\"1:60,"
         " 2:40\"\n"
         "3001,1,安神香,香,1,1,true,3,15.5,0,0.5,1,1,0,0,false,\n"
@@ -387,12 +385,10 @@ TEST(ItemImport, ViewTemplatesAndBackgroundsComeFromTheImporter) {
     b.propFile = "code,name,des,propType,propUseType,sanValue\n";
     for (size_t i = 0; i < b.itemPrefabs.size(); ++i) b.itemPrefabs[i] = "T" + std::to_string(i);
     b.itemBgSprite = {"bg0", "bg1", "bg2", "bg3", "bg4"};
-    b.file =
-        "code,quality,itemName,description,sealLevel,itemType,isOverlay,boothType,price,interest,loadTime,"
-        "width,height,minSealValue,maxSealValue,authenticate,affixs\n"
-        "1,0,a,x,1,0,false,NONE,1,0,0,3,2,0,0,false\n"
-        "2,4,b,x,1,0,false,NONE,1,0,0,1,3,0,0,false\n"
-        "3,2,c,x,1,0,false,NONE,1,0,0,5,5,0,0,false\n";
+    b.file = std::string(kItemHeader) +
+             "1,0,a,x,1,0,false,NONE,1,0,0,3,2,0,0,false\n"
+             "2,4,b,x,1,0,false,NONE,1,0,0,1,3,0,0,false\n"
+             "3,2,c,x,1,0,false,NONE,1,0,0,5,5,0,0,false\n";
     engine::LogCapture quiet;
     auto rows = b.ParseItemConfig();
     ASSERT_EQ(rows.size(), 3u);
