@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/model/config_manager.hpp"
 #include "core/model/shared_random.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/guid.hpp"
 
 namespace {
 
-const ItemDetails* Kind(int code) { return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code); }
-
 bool KindIsOverlay(int code) {
-    const ItemDetails* d = Kind(code);
+    const ItemDetails* d = FindItemKind(code);
     return d && d->isOverlay;
 }
 
@@ -474,7 +471,7 @@ bool Inventory::CanPlaceAnyItem(const Inventory& inventory, const std::vector<Ap
     // Many kinds share a shape; each shape is searched once.
     std::set<std::pair<int, int>> tried;
     for (const AppearItems& entry : items) {
-        const ItemDetails* d = Kind(entry.code);
+        const ItemDetails* d = FindItemKind(entry.code);
         if (!d) continue;
         if (tried.insert({d->width, d->height}).second && inventory.FindFirstFit(d->width, d->height))
             return true;
@@ -503,7 +500,7 @@ TranslationResult Inventory::CanTranslation(int itemWidth, int itemHeight, int t
             if (!rec->LoadEnd()) return TranslationResult::Fail;
             if (!excludeUniqueID.empty() && rec->UniqueID() == excludeUniqueID) continue;
             if (onlyAllowPropType) {
-                const ItemDetails* d = Kind(rec->Code());
+                const ItemDetails* d = FindItemKind(rec->Code());
                 if (!d || d->itemType != ItemType::道具) return TranslationResult::Fail;
             }
             auto it = std::find_if(occupiedMap.begin(), occupiedMap.end(),
@@ -517,7 +514,7 @@ TranslationResult Inventory::CanTranslation(int itemWidth, int itemHeight, int t
     }
     if (onlyAllowPropType && occupiedMap.size() > 1) return TranslationResult::Fail;
     for (const auto& [id, cells] : occupiedMap) {
-        const ItemDetails* d = Kind(cells.code);
+        const ItemDetails* d = FindItemKind(cells.code);
         int area = 0;
         if (d)
             area = d->width * d->height;
@@ -594,7 +591,7 @@ std::pair<TranslationResult, TranslationDelta> Inventory::Translation(int itemWi
         const int pw = where.rotated ? item->Height() : item->Width();
         const int ph = where.rotated ? item->Width() : item->Height();
         bool rotated;
-        if (const ItemDetails* d = Kind(item->Code()))
+        if (const ItemDetails* d = FindItemKind(item->Code()))
             rotated = pw != d->width || ph != d->height;
         else
             rotated = where.rotated != item->IsRotate;
@@ -783,7 +780,7 @@ int Inventory::GetItemCount(int code) const {
 std::vector<InventoryItemPtr> Inventory::GetRootItemsByBoothType(BoothType boothType) const {
     std::vector<InventoryItemPtr> out;
     for (const auto& rec : GetAllItems()) {
-        const ItemDetails* d = Kind(rec->Code());
+        const ItemDetails* d = FindItemKind(rec->Code());
         if (d && d->boothType == boothType) out.push_back(rec);
     }
     return out;

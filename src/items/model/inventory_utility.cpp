@@ -1,11 +1,8 @@
 #include "items/model/inventory_utility.hpp"
 
-#include "core/model/config_manager.hpp"
 #include "engine/base/log.hpp"
 
 namespace {
-
-const ItemDetails* Kind(int code) { return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code); }
 
 // Backpack first, then the warehouse.
 bool PlaceIntoEither(int code, const ItemDetails& kind, ItemPropertyPtr property, Inventory& first,
@@ -34,19 +31,19 @@ bool InventoryUtility::TryPlaceAllItem(const std::vector<int>& itemCodes, Invent
     Inventory bagTrial = CloneInventory(playerInv);
     Inventory storeTrial = CloneInventory(storageInv);
     for (int code : itemCodes) {
-        const ItemDetails* kind = Kind(code);
+        const ItemDetails* kind = FindItemKind(code);
         if (!kind) return false;
         if (!PlaceIntoEither(code, *kind, nullptr, bagTrial, storeTrial)) return false;
     }
     for (int code : itemCodes)
-        PlaceIntoEither(code, *Kind(code), ItemProperty::Create(code), playerInv, storageInv);
+        PlaceIntoEither(code, *FindItemKind(code), ItemProperty::Create(code), playerInv, storageInv);
     return true;
 }
 
 void InventoryUtility::PlaceAllItem(const std::vector<int>& itemCodes, Inventory& playerInv,
                                     Inventory& storageInv) {
     for (int code : itemCodes) {
-        const ItemDetails* kind = Kind(code);
+        const ItemDetails* kind = FindItemKind(code);
         if (!kind) {
             engine::Log::WarningF("奖励物品ID {0} 不存在，已跳过", code);
             continue;

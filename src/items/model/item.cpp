@@ -13,6 +13,10 @@ size_t EffectIndex(AffixEffect e) {
 }
 }  // namespace
 
+const ItemDetails* FindItemKind(int code) {
+    return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code);
+}
+
 ItemPropertyPtr ItemProperty::Create(int code) {
     auto p = std::make_shared<ItemProperty>();
     p->code = code;
@@ -21,7 +25,7 @@ ItemPropertyPtr ItemProperty::Create(int code) {
     p->isPolluted = false;
     const ConfigManager& config = ConfigManager::Instance();
     p->_sealValue = static_cast<float>(config.RandomItemSealValue(code));
-    if (const ItemDetails* details = config.ItemConfigs.GetItemDetailsByCode(code)) {
+    if (const ItemDetails* details = FindItemKind(code)) {
         if (auto rolled = config.RollAffix(code, details->affixs)) p->affixes = std::move(*rolled);
     }
     p->itemState = ItemState::normal;
@@ -29,9 +33,7 @@ ItemPropertyPtr ItemProperty::Create(int code) {
     return p;
 }
 
-const ItemDetails* ItemProperty::GetItemDetails() const {
-    return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code);
-}
+const ItemDetails* ItemProperty::GetItemDetails() const { return FindItemKind(code); }
 
 void ItemProperty::InitIdentifyStatus() {
     identifyStatus = affixes.empty() ? IdentifyStatus::NotRequired : IdentifyStatus::Pending;
@@ -125,9 +127,7 @@ float ItemProperty::GetFinalScore() const { return isPolluted ? 0.0f : GetBaseSc
 
 // ---- ItemBase ----
 
-const ItemDetails* ItemBase::GetItemDetails() const {
-    return ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(_code);
-}
+const ItemDetails* ItemBase::GetItemDetails() const { return FindItemKind(_code); }
 
 float ItemBase::Price() const {
     const ItemDetails* d = GetItemDetails();

@@ -12,6 +12,9 @@
 class ItemProperty;
 using ItemPropertyPtr = std::shared_ptr<ItemProperty>;
 
+// The kind's row in the item table; nullptr for a code that is not there.
+const ItemDetails* FindItemKind(int code);
+
 class ItemProperty {
   public:
     int code = 0;

@@ -1,13 +1,13 @@
 #include "items/model/prop_use_manager.hpp"
 
-#include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
 #include "core/model/player_info.hpp"
 #include "engine/base/log.hpp"
+#include "items/model/item.hpp"
 
 namespace {
 const ItemDetails* PropKind(int code) {
-    const ItemDetails* d = ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(code);
+    const ItemDetails* d = FindItemKind(code);
     return d && d->itemType == ItemType::道具 ? d : nullptr;
 }
 }  // namespace
