@@ -380,6 +380,19 @@ TEST(SealStageMultiplierTest, StepsAtTheStageBoundaries) {
     for (auto [days, multiplier] : cases) EXPECT_FLOAT_EQ(SealStageMultiplier(days), multiplier) << days;
 }
 
+TEST_F(PlayerInMuseumTest, OperatingDaysAddEveryCuratorsDays) {
+    EXPECT_EQ(MuseumOperatingDays(), 1);
+    auto& records = store->deathLeaderboard.records;
+    records.assign(2, {});
+    records[0].survivalDays = 3;
+    records[1].survivalDays = 4;
+    GameData::player()->_survivalDays = 5;
+    EXPECT_EQ(MuseumOperatingDays(), 12);
+    GameData::Unbind(store.get());
+    EXPECT_EQ(MuseumOperatingDays(), 0);
+    GameData::Bind(store.get());
+}
+
 TEST_F(PlayerInMuseumTest, DecayUsesTheStageOfAllCuratorsDays) {
     // The current curator is on day 1; the dead curators' days make up the rest.
     struct Case {

@@ -199,12 +199,8 @@ void PlayerInfo::RecordTaskFinish(int taskLevel) { taskFinishCount[taskLevel] +=
 
 SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sealStageBonus,
                                                      float totalSealLevel) {
-    // The museum's operating days: every dead curator's days plus the current curator's.
-    int operatingDays = GameData::player() ? GameData::player()->SurvivalDays() : 0;
-    if (const DeathLeaderboard* deaths = GameData::deathLeaderboard())
-        for (const auto& r : deaths->records) operatingDays += r.survivalDays;
     return CalculateDailySealChange(survivalDays, sealStageBonus, totalSealLevel,
-                                    SealStageMultiplier(operatingDays));
+                                    SealStageMultiplier(MuseumOperatingDays()));
 }
 
 SealDailyResult PlayerInfo::CalculateDailySealChange(int survivalDays, float sealStageBonus,

@@ -10,3 +10,6 @@ struct SealDailyResult {
 // Decay multiplier of the museum's stage, by the days the museum has been run. The museum's
 // forecast and the day's settlement both read it from here so that they can never disagree.
 float SealStageMultiplier(int operatingDays);
+
+// Days the museum has been run: every dead curator's survival days plus the current curator's.
+int MuseumOperatingDays();
