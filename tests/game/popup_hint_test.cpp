@@ -2,6 +2,9 @@
 // popup's buttons, the timed notices and the toasts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/model/event_handler.hpp"
 #include "engine/base/log.hpp"
 #include "engine/input/input.hpp"
@@ -105,15 +108,19 @@ TEST_F(HintManagerTest, EscapeLeavesAnOpenedScreenThroughItsCloseButton) {
 
 TEST_F(HintManagerTest, MissingScreensLogAndOpenNothing) {
     engine::LogCapture log;
+    GlobalHintManager* m = manager;
     struct Case {
-        GameObject* (GlobalHintManager::*open)();
+        std::function<GameObject*()> open;
         const char* path;
     };
-    for (const Case& c : {Case{&GlobalHintManager::OpenArchivesUI, "Prefabs/ArchivesUI"},
-                          Case{&GlobalHintManager::OpenLeaderboardUI, "Prefabs/Leaderboard/LeaderboardUI"},
-                          Case{&GlobalHintManager::OpenGMUI, "Prefabs/GMUI"},
-                          Case{&GlobalHintManager::TestFillItem, "Prefabs/TestFillRuinsUI"}}) {
-        EXPECT_EQ((manager->*c.open)(), nullptr) << c.path;
+    const std::vector<Case> cases = {
+        {[m] { return m->OpenArchivesUI(); }, "Prefabs/ArchivesUI"},
+        {[m] { return m->OpenLeaderboardUI(); }, "Prefabs/Leaderboard/LeaderboardUI"},
+        {[m] { return m->OpenGMUI(); }, "Prefabs/GMUI"},
+        {[m] { return m->TestFillItem(); }, "Prefabs/TestFillRuinsUI"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.open(), nullptr) << c.path;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("未找到UI预制体: ") + c.path))
             << c.path;
     }
