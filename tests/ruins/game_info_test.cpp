@@ -383,6 +383,11 @@ TEST(ExploreLogFormatterTest, EntriesReadAsTheirLines) {
         {{ExploreLogType::HpLossByThreat, "守望者", 2}, "来自「守望者」的凝视，生命流失HP -2"},
         {{ExploreLogType::HpLossByCollapse, "", 4}, "精神崩溃，你的痛苦被放大，HP -4"},
         {{ExploreLogType::SanConfusion, "", 0}, "你的精神出现了混乱"},
+        {{ExploreLogType::SuggestRetreat, "", 0}, "趁还有些许理智，该计划撤离路线了"},
+        {{ExploreLogType::SanRecoverMinor, "", 0}, "你恢复了些许理智"},
+        {{ExploreLogType::SanZeroWarning, "", 0}, "你的理智完全丧失，现在撤离也许还有救"},
+        {{ExploreLogType::ExitAppear, "", 0}, "威胁已被局部清除，遗迹出口出现"},
+        {{ExploreLogType::FinalRelief, "", 0}, "你解脱了"},
         {{ExploreLogType::ExploreSuccess, "x", 1}, ""},
         {{static_cast<ExploreLogType>(42), "x", 1}, ""},
     };
