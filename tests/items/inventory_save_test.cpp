@@ -164,6 +164,12 @@ TEST_F(InventorySaveTest, GrowingKeepsEveryItemWhereItWas) {
     EXPECT_EQ(Draw(inv), before);
 }
 
+TEST_F(InventorySaveTest, ShrinkingKeepsAMovedItemUnrevealedInEveryCell) {
+    Inventory box = GridFrom({"A.b", "..b"}, nullptr, InventoryType::遗迹);
+    box.ChangeCapacity(2, 2);
+    EXPECT_EQ(Draw(box), (std::vector<std::string>{"Ab", ".b"})) << Show(Draw(box));
+}
+
 TEST_F(InventorySaveTest, GrowingALoadedGridGivesItCellsForTheNewSize) {
     // A loaded backpack has no cells for the views yet; a level change must not leave it so.
     Inventory loaded = RoundTrip(GridFrom({"A.", ".."}));
@@ -270,6 +276,13 @@ TEST_F(RewardTest, CloneInventoryIsAnIndependentGridSharingInstances) {
     EXPECT_EQ(a->StackCount(), 3);
     copy.ClearItemCells(a->UniqueID());
     EXPECT_EQ(source.GetItem(0, 0), roots['A']);
+}
+
+TEST_F(RewardTest, ClonedItemsAreFreshPlacementsRevealedInEveryCell) {
+    Inventory box = GridFrom({"aa.", "aab"}, nullptr, InventoryType::遗迹);
+    Inventory copy = InventoryUtility::CloneInventory(box);
+    EXPECT_EQ(Draw(copy), (std::vector<std::string>{"AA.", "AAB"})) << Show(Draw(copy));
+    EXPECT_EQ(Draw(box), (std::vector<std::string>{"aa.", "aab"}));
 }
 
 TEST_F(RewardTest, CopiedGridDoesNotShareRecords) {

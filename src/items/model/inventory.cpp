@@ -258,8 +258,8 @@ void Inventory::ChangeCapacity(int newWidth, int newHeight) {
         if (!ok)
             engine::Log::WarningF("背包缩小后放不下物品，已移除：code={0} 数量={1}", rec->Code(),
                                   rec->StackCount());
-        else if (placed)
-            placed->SetLoadEnd(rec->LoadEnd());
+        else if (placed && placed->itemProperty == rec->itemProperty)  // not merged into a stack
+            SetItemLoadEndByUniqueID(placed->UniqueID(), rec->LoadEnd());
     }
     InitSlots();
     RebuildSerializedItems(serializedItems);

@@ -17,11 +17,9 @@ Inventory InventoryUtility::CloneInventory(const Inventory& source) {
     Inventory copy;
     copy.Init(source.width, source.height, source.name);
     copy.inventoryType = source.inventoryType;
-    for (const auto& root : source.GetAllItems()) {
-        auto placed = copy.Place(root->Code(), root->Width(), root->Height(), root->RootX, root->RootY,
-                                 root->IsRotate, root->itemProperty, root->StackCount());
-        if (placed) placed->SetLoadEnd(root->LoadEnd());
-    }
+    for (const auto& root : source.GetAllItems())
+        copy.Place(root->Code(), root->Width(), root->Height(), root->RootX, root->RootY, root->IsRotate,
+                   root->itemProperty, root->StackCount());
     return copy;
 }
 

@@ -6,7 +6,7 @@
 
 struct InventoryUtility {
     // Same size, name and type; every root item placed again at its root with its size, rotation,
-    // instance record and stack count (new unique ids).
+    // instance record and stack count (new unique ids, every record revealed).
     static Inventory CloneInventory(const Inventory& source);
     // All or nothing: true and every code placed (backpack first, then warehouse), or false and
     // nothing changed. An empty list is true.
