@@ -251,6 +251,8 @@ TEST_F(GridSafetyTest, SizeSetByHandGetsCellsAndBadPlacementsAreRefused) {
     EXPECT_EQ(Draw(inv), (std::vector<std::string>{"AA.", "..."}));
     // Growing by hand keeps what still fits.
     inv.width = 4;
+    const Inventory copy = inv;  // taken before anything else looks at the new size
+    EXPECT_EQ(Draw(copy), (std::vector<std::string>{"AA..", "...."}));
     EXPECT_EQ(Draw(inv), (std::vector<std::string>{"AA..", "...."}));
     EXPECT_EQ(inv.GetSlot(0, 0), nullptr);
 

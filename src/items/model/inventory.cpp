@@ -133,6 +133,7 @@ Inventory& Inventory::operator=(Inventory&& other) noexcept {
 }
 
 void Inventory::CopyFrom(const Inventory& other) {
+    other.SyncStorage();
     width = other.width;
     height = other.height;
     name = other.name;
@@ -142,7 +143,7 @@ void Inventory::CopyFrom(const Inventory& other) {
     std::map<const ItemProperty*, ItemPropertyPtr> props;
     for (int cx = 0; cx < width; ++cx) {
         for (int cy = 0; cy < height; ++cy) {
-            const InventoryItemPtr& src = other.items_.empty() ? nullptr : other.items_[other.Index(cx, cy)];
+            const InventoryItemPtr& src = other.items_[other.Index(cx, cy)];
             if (!src) continue;
             auto rec = std::make_shared<InventoryItem>(*src);
             if (src->itemProperty) {
