@@ -21,18 +21,6 @@ Vector3 Rotate(const Vector3& v, float degrees) {
 
 float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
-std::vector<std::string_view> SplitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
-
 }  // namespace
 
 // ---- Object ---------------------------------------------------------------------------------
@@ -106,7 +94,7 @@ GameObject* GameObject::Create(std::string name, Scene& scene) {
 }
 
 GameObject* GameObject::Find(std::string_view path, bool includeInactive) {
-    auto parts = SplitPath(path);
+    auto parts = detail::SplitPath(path);
     if (parts.empty()) return nullptr;
     auto& w = detail::World::Get();
     if (parts.size() > 1) {
@@ -172,7 +160,7 @@ GameObject* GameObject::GetChild(std::size_t index) const {
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
-    auto parts = SplitPath(path);
+    auto parts = detail::SplitPath(path);
     if (parts.empty()) return nullptr;
     return detail::World::FindAlong(children_, parts, 0, true);
 }

@@ -28,14 +28,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 GameObject* Scene::CreateObject(std::string name) { return GameObject::Create(std::move(name), *this); }
 
 GameObject* Scene::Find(std::string_view path, bool includeInactive) const {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
+    auto parts = detail::SplitPath(path);
     if (parts.empty()) return nullptr;
     return World::FindAlong(roots_, parts, 0, includeInactive);
 }

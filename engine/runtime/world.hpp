@@ -212,4 +212,17 @@ void World::Guard(Component* c, const char* what, F&& f) {
     }
 }
 
+// "A/B/C" into its names; empty names (doubled or edge slashes) are skipped.
+inline std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
 }  // namespace engine::detail

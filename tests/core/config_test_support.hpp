@@ -17,6 +17,22 @@ inline std::vector<std::string> LinesAt(const engine::LogCapture& capture, engin
     return out;
 }
 
+// One curator level row: enough for a new game to start.
+inline PlayerDetails StarterLevel() {
+    PlayerDetails row;
+    row.code = 1;
+    row.Level = 1;
+    row.survivalDays = 1;
+    row.sanValue = 100;
+    row.inventoryWidth = 4;
+    row.inventoryHeight = 3;
+    row.propCapacity = 2;
+    row.hp = 50;
+    row.atk = 5;
+    row.atkSpeed = 1.5f;
+    return row;
+}
+
 inline ItemDetails Item(int code, ItemQuality quality = ItemQuality::普通物品, int minSeal = 1,
                         int maxSeal = 1, bool authenticate = false, BoothType booth = BoothType::NONE) {
     ItemDetails d;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/config_test_support.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
@@ -26,18 +27,7 @@ class SaveStoreFixture : public ::testing::Test {
         std::filesystem::create_directories(dir);
         engine::files::SetDataDir(dir);
         ConfigManager::Reset();
-        PlayerDetails row;
-        row.code = 1;
-        row.Level = 1;
-        row.survivalDays = 1;
-        row.sanValue = 100;
-        row.inventoryWidth = 4;
-        row.inventoryHeight = 3;
-        row.propCapacity = 2;
-        row.hp = 50;
-        row.atk = 5;
-        row.atkSpeed = 1.5f;
-        ConfigManager::Instance().PlayerConfigs.list = {row};
+        ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         GameData::ResetAll();
         EventHandler::ClearAll();
         store = std::make_unique<SaveStore>(dir);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config_test_support.hpp"
 #include "core/main_thread_executor.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
@@ -27,18 +28,7 @@ class FlowFixture : public ::testing::Test {
         EventHandler::ClearAll();
         MainThreadQueue::Clear();
         ConfigManager::Reset();
-        PlayerDetails row;
-        row.code = 1;
-        row.Level = 1;
-        row.survivalDays = 1;
-        row.sanValue = 100;
-        row.inventoryWidth = 4;
-        row.inventoryHeight = 3;
-        row.propCapacity = 2;
-        row.hp = 50;
-        row.atk = 5;
-        row.atkSpeed = 1.5f;
-        ConfigManager::Instance().PlayerConfigs.list = {row};
+        ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         rt = std::make_unique<engine::TestRuntime>();
         for (const char* name : {"LoginScene", "MuseumScene", "GameScene", "StartGameScene"}) {
             engine::SceneManager::RegisterScene(
