@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/input/input.hpp"
 #include "engine/runtime/time.hpp"
+#include "engine/text/text_render.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/layout_math.hpp"
 
 namespace engine {
 
@@ -331,27 +335,76 @@ void ScrollRect::LateUpdate() {
 
 // ---- InputField -----------------------------------------------------------------------------
 
+namespace {
+
+// Byte offsets of every code point boundary, decoded the same way the label decodes.
+std::vector<std::size_t> CodePointBoundaries(std::string_view s) {
+    std::vector<std::size_t> b{0};
+    for (std::size_t i = 0; i < s.size();) {
+        utf8::Next(s, i);
+        b.push_back(i);
+    }
+    return b;
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Whether a numeric field's whole text is still a number being written ("-", "1.", "-0.5").
+bool IsPartialNumber(std::string_view s, bool allowDot) {
+    bool dot = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '-' && i == 0) continue;
+        if (c == '.' && allowDot && !dot) {
+            dot = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t InputField::Caret() const {
+    if (caret_ >= text.size()) return text.size();
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i > caret_) break;
+        best = i;
+        utf8::Next(text, i);
+    }
+    return best;
+}
+
 std::string InputField::Filter(std::string_view typed) const {
     std::string out;
     std::size_t have = utf8::Length(text);
-    bool hasDot = text.find('.') != std::string::npos;
+    std::size_t at = Caret();
+    std::string_view before = std::string_view(text).substr(0, at);
+    std::string_view after = std::string_view(text).substr(at);
     for (std::size_t i = 0; i < typed.size();) {
         std::size_t start = i;
         char32_t cp = utf8::Next(typed, i);
         if (cp == U'\n' || cp == U'\r' || cp == U'\t') continue;
         if (characterLimit > 0 && have >= static_cast<std::size_t>(characterLimit)) break;
         bool ok = true;
-        bool atStart = text.empty() && out.empty();
         switch (contentType) {
             case ContentType::IntegerNumber:
-                ok = (cp >= U'0' && cp <= U'9') || (cp == U'-' && atStart);
+            case ContentType::DecimalNumber: {
+                if (!IsDigit(cp) && cp != U'-' && cp != U'.') {
+                    ok = false;
+                    break;
+                }
+                std::string whole(before);
+                whole += out;
+                whole += static_cast<char>(cp);
+                whole += after;
+                ok = IsPartialNumber(whole, contentType == ContentType::DecimalNumber);
                 break;
-            case ContentType::DecimalNumber:
-                ok = (cp >= U'0' && cp <= U'9') || (cp == U'-' && atStart) || (cp == U'.' && !hasDot);
-                if (cp == U'.' && ok) hasDot = true;
-                break;
+            }
             case ContentType::Alphanumeric:
-                ok = (cp >= U'0' && cp <= U'9') || (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z');
+                ok = IsDigit(cp) || (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z');
                 break;
             default:
                 break;
@@ -365,7 +418,9 @@ std::string InputField::Filter(std::string_view typed) const {
 
 void InputField::SetTextWithoutNotify(std::string_view t) {
     text.clear();
+    caret_ = 0;
     text = Filter(t);
+    caret_ = std::string::npos;
     Refresh();
 }
 
@@ -378,10 +433,91 @@ void InputField::SetText(std::string_view t) {
 void InputField::Type(std::string_view typed) {
     std::string add = Filter(typed);
     if (add.empty()) return;
-    text += add;
+    std::size_t at = Caret();
+    text.insert(at, add);
+    caret_ = at + add.size();
+    blink_ = 0;
     Refresh();
     onValueChanged.Invoke(text);
 }
+
+std::size_t InputField::caretPosition() const {
+    return utf8::Length(std::string_view(text).substr(0, Caret()));
+}
+
+void InputField::SetCaretPosition(std::size_t codePoints) {
+    auto b = CodePointBoundaries(text);
+    caret_ = b[std::min(codePoints, b.size() - 1)];
+    blink_ = 0;
+    Refresh();
+}
+
+void InputField::MoveCaret(int codePoints) {
+    auto pos = static_cast<long long>(caretPosition()) + codePoints;
+    SetCaretPosition(static_cast<std::size_t>(std::max(0LL, pos)));
+}
+
+void InputField::MoveCaretToStart() { SetCaretPosition(0); }
+
+void InputField::MoveCaretToEnd() { SetCaretPosition(std::string::npos); }
+
+void InputField::Backspace() {
+    std::size_t at = Caret();
+    if (at == 0) return;
+    auto b = CodePointBoundaries(text);
+    std::size_t from = *(std::lower_bound(b.begin(), b.end(), at) - 1);
+    text.erase(from, at - from);
+    caret_ = from;
+    blink_ = 0;
+    Refresh();
+    onValueChanged.Invoke(text);
+}
+
+void InputField::DeleteForward() {
+    std::size_t at = Caret();
+    if (at >= text.size()) return;
+    std::size_t to = at;
+    utf8::Next(text, to);
+    text.erase(at, to - at);
+    caret_ = at;
+    blink_ = 0;
+    Refresh();
+    onValueChanged.Invoke(text);
+}
+
+void InputField::PlaceCaretAt(Vec2 screenPoint) {
+    Text* t = textComponent.get();
+    RectTransform* rt = t ? t->rectTransform() : nullptr;
+    if (!rt || text.empty()) {
+        MoveCaretToEnd();
+        return;
+    }
+    RectF box = rt->ScreenRect();
+    float scale = rt->rect().w > 0 ? box.w / rt->rect().w : 1.0f;
+    TextStyle st;
+    st.face = t->font;
+    st.fontSize = t->fontSize;
+    st.wrap = false;
+    st.rich = false;
+    st.outlineWidth = t->outlineWidth;
+    // Measured on the text alone; the caret bar's own width is too small to matter here.
+    float full = MeasureText(text, st, scale, 0).x;
+    float x = screenPoint.x - (box.x + (box.w - full) * AnchorFractions(t->alignment).x);
+    auto b = CodePointBoundaries(text);
+    std::size_t best = 0;
+    float bestDist = std::abs(x);
+    for (std::size_t k = 1; k < b.size(); ++k) {
+        float w = MeasureText(std::string_view(text).substr(0, b[k]), st, scale, 0).x;
+        float d = std::abs(x - w);
+        if (d < bestDist) {
+            bestDist = d;
+            best = k;
+        }
+    }
+    SetCaretPosition(best);
+}
+
+bool InputField::caretVisible() const { return focused_ && std::fmod(blink_, 1.0f) < 0.5f; }
 
 void InputField::ActivateInputField() {
     if (!IsInteractable()) return;
@@ -392,7 +528,10 @@ void InputField::DeactivateInputField() {
     if (EventSystem::selected() == gameObject()) EventSystem::SetSelected(nullptr);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData& e) {
+    ActivateInputField();
+    if (focused_) PlaceCaretAt(e.position);
+}
 
 void InputField::OnSelect() {
     if (!IsInteractable()) {
@@ -401,6 +540,7 @@ void InputField::OnSelect() {
     }
     focused_ = true;
     blink_ = 0;
+    caret_ = std::string::npos;
     if (auto* rt = GetComponent<RectTransform>()) {
         RectF r = rt->ScreenRect();
         SDL_Rect sr{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
@@ -427,13 +567,18 @@ void InputField::OnDisable() {
 void InputField::Update() {
     if (focused_) {
         if (!Input::TextTyped().empty()) Type(Input::TextTyped());
-        if (Input::GetKeyDown(SDL_SCANCODE_BACKSPACE) && Input::Composition().empty() && !text.empty()) {
-            utf8::PopBack(text);
-            onValueChanged.Invoke(text);
-        }
-        if (Input::GetKeyDown(SDL_SCANCODE_RETURN) || Input::GetKeyDown(SDL_SCANCODE_KP_ENTER)) {
-            DeactivateInputField();
-            return;
+        // While the IME composes, these keys belong to it.
+        if (Input::Composition().empty()) {
+            if (Input::GetKeyDown(SDL_SCANCODE_BACKSPACE)) Backspace();
+            if (Input::GetKeyDown(SDL_SCANCODE_DELETE)) DeleteForward();
+            if (Input::GetKeyDown(SDL_SCANCODE_LEFT)) MoveCaret(-1);
+            if (Input::GetKeyDown(SDL_SCANCODE_RIGHT)) MoveCaret(1);
+            if (Input::GetKeyDown(SDL_SCANCODE_HOME)) MoveCaretToStart();
+            if (Input::GetKeyDown(SDL_SCANCODE_END)) MoveCaretToEnd();
+            if (Input::GetKeyDown(SDL_SCANCODE_RETURN) || Input::GetKeyDown(SDL_SCANCODE_KP_ENTER)) {
+                DeactivateInputField();
+                return;
+            }
         }
         blink_ += Time::unscaledDeltaTime();
     }
@@ -443,12 +588,13 @@ void InputField::Update() {
 void InputField::Refresh() {
     Text* t = textComponent.get();
     const std::string& comp = focused_ ? Input::Composition() : std::string();
-    bool caret = focused_ && std::fmod(blink_, 1.0f) < 0.5f;
+    std::size_t at = Caret();
+    shown_.assign(text, 0, at);
+    shown_ += comp;
+    if (caretVisible()) shown_ += "|";
+    shown_.append(text, at);
     if (t) {
         t->richText = false;
-        shown_.assign(text);
-        shown_ += comp;
-        if (caret) shown_ += "|";
         t->SetText(shown_);
     }
     if (Text* p = placeholder.get()) {

@@ -167,8 +167,23 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
     void SetTextWithoutNotify(std::string_view t);
     void ActivateInputField();
     void DeactivateInputField();
-    // Inserts typed text as if it came from the keyboard (filters apply).
+    // Inserts typed text at the caret as if it came from the keyboard (filters apply).
     void Type(std::string_view typed);
+
+    // Caret, in code points from the start of the text.
+    std::size_t caretPosition() const;
+    void SetCaretPosition(std::size_t codePoints);
+    void MoveCaret(int codePoints);
+    void MoveCaretToStart();
+    void MoveCaretToEnd();
+    // Removes the character before / after the caret.
+    void Backspace();
+    void DeleteForward();
+    // Places the caret at the character boundary nearest a screen point (pixels, y down).
+    void PlaceCaretAt(Vec2 screenPoint);
+    bool caretVisible() const;
+    // The label's current string: text with the composition and caret drawn in at the caret.
+    const std::string& displayedText() const { return shown_; }
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;
@@ -181,6 +196,9 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   private:
     std::string Filter(std::string_view typed) const;
     void Refresh();
+    // Keeps the caret on a code point boundary inside the text (text is public and may change).
+    std::size_t Caret() const;
+    std::size_t caret_ = std::string::npos;  // byte offset; npos = end of text
     bool focused_ = false;
     float blink_ = 0;
     std::string shown_;
