@@ -12,6 +12,7 @@ bool LightPass::Begin(Renderer2D& r, Color global, float gi) {
     if (!map_ || w != w_ || h != h_) {
         map_ = Texture::Create(w, h);
         map_->filter = FilterMode::Bilinear;
+        madeFrom_.clear();
         w_ = w;
         h_ = h;
     }
@@ -58,19 +59,29 @@ void LightPass::End() {
     Renderer2D& r = *renderer_;
     renderer_ = nullptr;
     auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    if (r.IsSoftware()) {
+    const bool software = r.IsSoftware();
+    // Lights and camera usually stand still: the same map needs no new texture nor upload.
+    const bool same = softwareMade_ == software && madeFrom_ == light_;
+    if (!same) {
+        madeFrom_ = light_;
+        softwareMade_ = software;
+    }
+    if (software) {
         // Scaled and multiplied copies are slow on the software renderer: darken by the light's
         // brightness with a full-size shade, upscaled here, and one plain blended copy.
-        shade_.resize(static_cast<std::size_t>(w_) * h_);
-        for (std::size_t i = 0; i < shade_.size(); ++i) {
-            const float* l = &light_[i * 3];
-            shade_[i] = 1.0f - std::clamp(std::max({l[0], l[1], l[2]}), 0.0f, 1.0f);
-        }
         const int fw = static_cast<int>(surface_.x), fh = static_cast<int>(surface_.y);
         if (fw <= 0 || fh <= 0) return;
         if (!full_ || full_->Width() != fw || full_->Height() != fh) {
             full_ = Texture::Create(fw, fh);
             full_->filter = FilterMode::Point;
+        } else if (same) {
+            DrawShade(r, fw, fh);
+            return;
+        }
+        shade_.resize(static_cast<std::size_t>(w_) * h_);
+        for (std::size_t i = 0; i < shade_.size(); ++i) {
+            const float* l = &light_[i * 3];
+            shade_[i] = 1.0f - std::clamp(std::max({l[0], l[1], l[2]}), 0.0f, 1.0f);
         }
         auto& px = full_->Pixels();
         // Separable bilinear upscale in integers: each map row is widened once, then output rows
@@ -97,21 +108,18 @@ void LightPass::End() {
                 out[x] = Color{0, 0, 0, static_cast<std::uint8_t>((a[x] * (256 - t) + b[x] * t) >> 8)};
         }
         full_->Apply();
-        SDL_Texture* t = full_->Gpu(r.Sdl());
-        if (!t) return;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_Rect dst{0, 0, fw, fh};
-        SDL_RenderCopy(r.Sdl(), t, nullptr, &dst);
+        DrawShade(r, fw, fh);
         return;
     }
-    auto& px = map_->Pixels();
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        const float* l = &light_[i * 3];
-        px[i] = Color{to8(l[0]), to8(l[1]), to8(l[2]), 255};
+    if (!same || map_->Version() != mapVersion_) {
+        auto& px = map_->Pixels();
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const float* l = &light_[i * 3];
+            px[i] = Color{to8(l[0]), to8(l[1]), to8(l[2]), 255};
+        }
+        map_->Apply();
+        mapVersion_ = map_->Version();
     }
-    map_->Apply();
     SDL_Texture* t = map_->Gpu(r.Sdl());
     if (!t) return;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_MOD);
@@ -119,6 +127,16 @@ void LightPass::End() {
     SDL_SetTextureAlphaMod(t, 255);
     SDL_FRect dst{0, 0, w_ * static_cast<float>(kDownscale), h_ * static_cast<float>(kDownscale)};
     SDL_RenderCopyF(r.Sdl(), t, nullptr, &dst);
+}
+
+void LightPass::DrawShade(Renderer2D& r, int fw, int fh) {
+    SDL_Texture* t = full_->Gpu(r.Sdl());
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Rect dst{0, 0, fw, fh};
+    SDL_RenderCopy(r.Sdl(), t, nullptr, &dst);
 }
 
 }  // namespace engine

@@ -24,12 +24,18 @@ class LightPass {
     bool Active() const { return renderer_ != nullptr; }
 
   private:
+    void DrawShade(Renderer2D& r, int fw, int fh);
+
     Renderer2D* renderer_ = nullptr;
     TexturePtr map_;
     TexturePtr full_;                  // software renderer: the shade at full size, copied without scaling
     std::vector<float> shade_;         // 1 - brightness per map pixel
     std::vector<std::uint16_t> wide_;  // shade rows widened to the surface width
     std::vector<float> light_;         // r, g, b per map pixel, 1 = full light
+    // The light map the current textures were made from: unmoved lights reuse them as they are.
+    std::vector<float> madeFrom_;
+    bool softwareMade_ = false;
+    std::uint64_t mapVersion_ = 0;  // map_'s version when its pixels were last written here
     int w_ = 0, h_ = 0;
     Vec2 surface_;
 };
