@@ -20,6 +20,8 @@ namespace {
 struct GpuRegistry {
     std::unordered_map<SDL_Renderer*, std::uint64_t> generation;
     std::unordered_set<Texture*> textures;
+    // Renderers that draw in software; they blit their own ARGB8888 format much faster.
+    std::unordered_map<SDL_Renderer*, bool> software;
     std::uint64_t next = 1;
 };
 
@@ -32,6 +34,17 @@ std::uint64_t GenerationOf(SDL_Renderer* r) {
     auto& reg = Registry();
     auto it = reg.generation.find(r);
     if (it == reg.generation.end()) it = reg.generation.emplace(r, reg.next++).first;
+    return it->second;
+}
+
+bool IsSoftware(SDL_Renderer* r) {
+    auto& reg = Registry();
+    auto it = reg.software.find(r);
+    if (it == reg.software.end()) {
+        SDL_RendererInfo info{};
+        bool sw = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        it = reg.software.emplace(r, sw).first;
+    }
     return it->second;
 }
 
@@ -124,7 +137,8 @@ SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
     if (gpu_ && (gpuOwner_ != renderer || gpuGeneration_ != gen || gpuFilter_ != filter)) DropGpu(true);
     if (!gpu_) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, filter == FilterMode::Point ? "0" : "1");
-        gpu_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        gpuFormat_ = IsSoftware(renderer) ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+        gpu_ = SDL_CreateTexture(renderer, gpuFormat_, SDL_TEXTUREACCESS_STATIC, width_, height_);
         if (!gpu_) {
             Log::ErrorF("texture upload failed: {0}", SDL_GetError());
             return nullptr;
@@ -137,7 +151,15 @@ SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
     }
     if (gpuVersion_ != version_) {
         opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](Color c) { return c.a == 255; });
-        SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
+        if (gpuFormat_ == SDL_PIXELFORMAT_RGBA32) {
+            SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
+        } else {
+            static std::vector<std::uint32_t> scratch;
+            scratch.resize(pixels_.size());
+            SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4, gpuFormat_,
+                              scratch.data(), width_ * 4);
+            SDL_UpdateTexture(gpu_, nullptr, scratch.data(), width_ * 4);
+        }
         gpuVersion_ = version_;
     }
     return gpu_;
@@ -162,12 +184,14 @@ void ForgetRendererTextures(SDL_Renderer* renderer) {
     for (Texture* t : reg.textures)
         if (t->gpuOwner_ == renderer) t->DropGpu(true);
     reg.generation.erase(it);
+    reg.software.erase(renderer);
 }
 
 void AbandonAllRendererTextures() {
     auto& reg = Registry();
     for (Texture* t : reg.textures) t->DropGpu(false);
     reg.generation.clear();
+    reg.software.clear();
 }
 
 std::uint64_t RendererGeneration(SDL_Renderer* renderer) {

@@ -67,6 +67,7 @@ class Texture {
     std::uint64_t gpuGeneration_ = 0;
     std::uint64_t gpuVersion_ = 0;
     FilterMode gpuFilter_ = FilterMode::Bilinear;
+    std::uint32_t gpuFormat_ = 0;  // SDL pixel format of the renderer's copy
     SDL_Surface* surface_ = nullptr;
     bool opaque_ = false;
 };
