@@ -310,3 +310,12 @@ TEST_F(SaveStoreTest, ClearGameSaveRemovesTheSaveAndDeathFiles) {
 }
 
 }  // namespace
+
+// A hook left by one scene's explorer or run driver must not write stale values into the next save.
+TEST(GameDataReset, ForgetsTheLiveObjectHooks) {
+    PlayerInfo::explorerSnapshot = [] { return std::optional<PlayerInfo::ExplorerSnapshot>(); };
+    GameInfo::poisonCircleRadiusSource = [] { return std::optional<float>(3.0f); };
+    GameData::ResetAll();
+    EXPECT_FALSE(PlayerInfo::explorerSnapshot);
+    EXPECT_FALSE(GameInfo::poisonCircleRadiusSource);
+}

@@ -28,6 +28,9 @@ void GameData::ResetAll() {
     boothInstanceDic.clear();
     boothsByType.clear();
     boothsByUnlockGroup.clear();
+    // Live-object hooks the explorer and the run driver install; none may outlive a reset.
+    PlayerInfo::explorerSnapshot = nullptr;
+    GameInfo::poisonCircleRadiusSource = nullptr;
 }
 
 SaveData* GameData::Save() { return boundStore ? boundStore->CurrentSave() : nullptr; }
