@@ -15,6 +15,7 @@
 #include "engine/runtime/app.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "ruins/ruins_scene.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
 #include "ui/global_hint_manager.hpp"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
 
     AudioServices::Register();
     ContentScenes::RegisterAll();
+    ruins_scene::Register();
     engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& persistent) {
         ContentScenes::BuildPersistent(persistent);
         persistent.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();

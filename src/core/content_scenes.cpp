@@ -62,11 +62,8 @@ void BuildMuseum(engine::Scene& scene) {
     ContentScenes::MakeText(canvas, "TitleText", "博物馆", 72, 0, 800, 900, 120);
 }
 
-void BuildRuins(engine::Scene& scene) {
-    auto* canvas = ContentScenes::MakeCanvas(scene, "Canvas");
-    MakeBackground(canvas, Color{20, 22, 24});
-    ContentScenes::MakeText(canvas, "TitleText", "遗迹", 72, 0, 800, 900, 120);
-}
+// The ruins draw their world under this canvas; what goes on it comes with the extensions.
+void BuildRuins(engine::Scene& scene) { ContentScenes::MakeCanvas(scene, "Canvas"); }
 
 void BuildStartGame(engine::Scene& scene) {
     auto* canvas = ContentScenes::MakeCanvas(scene, "Canvas");

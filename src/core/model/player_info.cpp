@@ -111,7 +111,9 @@ void PlayerInfo::AddSanValue(float value) {
 }
 
 void PlayerInfo::AddHpValue(int value, bool isNotice) {
-    hpValue = std::min(hpValue + static_cast<float>(value), maxHpValue);
+    // A gain stops at the maximum but never takes away HP a fight left above it.
+    const float raised = hpValue + static_cast<float>(value);
+    hpValue = value > 0 ? std::max(hpValue, std::min(raised, maxHpValue)) : raised;
     if (hpValue <= 0) {
         EventHandler::CallHpValueZeroEvent();
         EventHandler::CallUpdatePlayerInfoEvent(*this);
@@ -156,6 +158,8 @@ int PlayerInfo::ReduceSumValueByBoxDetails(const BoxDetails& boxDetails, int& re
 }
 
 PlayerSanState PlayerInfo::GetPlayerStates(int san) const {
+    // Without a maximum there is no sanity to speak of (and nothing to divide by).
+    if (maxSanValue <= 0) return PlayerSanState::NearBreakdown;
     const float ratio = static_cast<float>(san) / static_cast<float>(maxSanValue);
     if (ratio >= 0.75f) return PlayerSanState::Good;
     if (ratio >= 0.25f) return PlayerSanState::Confused;
