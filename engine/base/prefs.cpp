@@ -29,8 +29,10 @@ Json& Values() {
         s.values = Json::object();
         if (auto text = files::ReadText(files::InData(kFile))) {
             Json j = Json::parse(*text, nullptr, false);
-            if (j.is_object()) s.values = std::move(j);
-            else Log::Warning("偏好设置文件无法解析，使用默认值");
+            if (j.is_object())
+                s.values = std::move(j);
+            else
+                Log::Warning("偏好设置文件无法解析，使用默认值");
         }
     }
     return s.values;
@@ -63,6 +65,14 @@ std::string GetString(std::string_view key, std::string_view fallback) {
     auto& v = Values();
     auto it = v.find(std::string(key));
     return it != v.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+std::optional<std::string> ValueText(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    auto& v = Values();
+    auto it = v.find(std::string(key));
+    if (it == v.end()) return std::nullopt;
+    return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 void SetInt(std::string_view key, int value) {

@@ -1,5 +1,6 @@
 #pragma once
 // Key-value preferences, kept as a small JSON file in the data directory.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ void SetInt(std::string_view key, int value);
 void SetFloat(std::string_view key, float value);
 void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
+// The stored value as text (a string as it is, a number as the file writes it); none when absent.
+std::optional<std::string> ValueText(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
 // Writes the file now. Setters write too, so this is only needed after bulk changes.

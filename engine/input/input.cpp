@@ -305,5 +305,8 @@ void Input::InjectKey(SDL_Scancode k, bool down) {
 void Input::InjectText(const std::string& text) {
     S().injected.push_back([=] { ApplyText(text); });
 }
+void Input::InjectScroll(float steps) {
+    S().injected.push_back([=] { S().scroll += steps; });
+}
 
 }  // namespace engine

@@ -67,6 +67,8 @@ class Input {
     static void InjectPointerUp(std::int64_t id, Vec2 position);
     static void InjectKey(SDL_Scancode key, bool down);
     static void InjectText(const std::string& text);
+    // Wheel steps at the mouse pointer (positive away from the user).
+    static void InjectScroll(float steps);
 };
 
 }  // namespace engine

@@ -1,12 +1,15 @@
 #include "engine/runtime/app.hpp"
 
 #include <charconv>
+#include <limits>
 
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/wall_clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/script.hpp"
+#include "engine/runtime/script_hooks.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/sdl/sdl_host.hpp"
 
@@ -55,6 +58,23 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 cl.errors.push_back("--frames 需要一个不小于 0 的整数");
             else
                 cl.frames = n;
+        } else if (name == "--seed") {
+            long long n = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (!hasValue || ec != std::errc() || end != value.data() + value.size() || n < 0 ||
+                n > std::numeric_limits<std::uint32_t>::max())
+                cl.errors.push_back("--seed 需要一个 0 到 4294967295 的整数");
+            else
+                cl.seed = static_cast<std::uint32_t>(n);
+        } else if (name == "--clock-offset") {
+            std::string_view v = value;
+            if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+            long long n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (!hasValue || v.empty() || ec != std::errc() || end != v.data() + v.size())
+                cl.errors.push_back("--clock-offset 需要一个整数秒数");
+            else
+                cl.clockOffset = n;
         } else if (name == "--script") {
             needValue(cl.script);
         } else if (name == "--screenshot") {
@@ -123,6 +143,12 @@ bool App::Init() {
     if (files::Exists(files::InData("log.txt")))
         files::Move(files::InData("log.txt"), files::InData("log-prev.txt"));
     Log::SetFile(files::InData("log.txt"));
+
+    WallClock::SetOffset(std::chrono::seconds(commandLine_.clockOffset));
+    if (commandLine_.seed && !ScriptHooks::Seed(*commandLine_.seed)) {
+        Log::Error("--seed：游戏没有注册可播种的随机源");
+        return false;
+    }
 
     Runtime::SetHeadless(commandLine_.headless);
     Time::SetFixedFrameStep(commandLine_.headless ? Time::kHeadlessFrameStep : 0.0);

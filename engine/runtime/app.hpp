@@ -7,6 +7,7 @@
 //   engine::SceneManager::RegisterScene(...);
 //   engine::SceneManager::SetupPersistentScene("Persistent", BuildPersistent);
 //   return app.Run();
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,7 +20,8 @@ namespace engine {
 
 class CommandLine {
   public:
-    // --headless, --frames N, --script FILE, --screenshot FILE, --data-dir DIR are the engine's;
+    // --headless, --frames N, --script FILE, --screenshot FILE, --data-dir DIR, --seed N
+    // (the game's random source) and --clock-offset SECONDS (the UTC wall clock) are the engine's;
     // any other "--flag" or "--flag value" is kept for the game. A value is the next argument
     // unless it starts with "--".
     static CommandLine Parse(int argc, const char* const* argv);
@@ -30,6 +32,8 @@ class CommandLine {
     std::string script;
     std::string screenshot;
     std::string dataDir;
+    std::optional<std::uint32_t> seed;
+    long long clockOffset = 0;
     // Problems found while parsing (e.g. "--frames abc"); the app refuses to start on them.
     std::vector<std::string> errors;
 

@@ -1,7 +1,9 @@
 #include "engine/runtime/runtime.hpp"
 
 #include "engine/base/log.hpp"
+#include "engine/base/wall_clock.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/script_hooks.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/runtime/world.hpp"
 
@@ -155,6 +157,8 @@ void Runtime::ResetAll() {
     Time::Reset();
     Time::SetFixedFrameStep(0);
     Input::Reset();
+    ScriptHooks::Reset();
+    WallClock::Reset();
     w.Persistent();
     for (auto& handler : w.resetHandlers) handler();
 }

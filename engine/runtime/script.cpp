@@ -1,6 +1,8 @@
 #include "engine/runtime/script.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,47 +27,71 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Splits at blanks; "double quotes" keep blanks and \" stands for a quote inside them.
-bool Tokenize(std::string_view s, std::vector<std::string>& out, std::string* error) {
+// The character a backslash escape stands for, or 0 when the pair is no escape.
+char Escaped(char c) {
+    switch (c) {
+        case 'n':
+            return '\n';
+        case 't':
+            return '\t';
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        default:
+            return 0;
+    }
+}
+
+std::string Unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char e = s[i] == '\\' && i + 1 < s.size() ? Escaped(s[i + 1]) : 0;
+        if (e) {
+            out += e;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Splits at blanks; "double quotes" keep blanks. Escapes count inside and outside quotes.
+bool Tokenize(std::string_view s, ScriptLine& line, std::string* error) {
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] == ' ' || s[i] == '\t') {
             ++i;
             continue;
         }
+        line.offsets.push_back(i);
         std::string token;
-        if (s[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '"') {
-                    token += '"';
-                    i += 2;
-                } else if (s[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    token += s[i++];
-                }
+        const bool quoted = s[i] == '"';
+        if (quoted) ++i;
+        bool closed = !quoted;
+        while (i < s.size()) {
+            char e = s[i] == '\\' && i + 1 < s.size() ? Escaped(s[i + 1]) : 0;
+            if (e) {
+                token += e;
+                i += 2;
+            } else if (quoted && s[i] == '"') {
+                closed = true;
+                ++i;
+                break;
+            } else if (!quoted && (s[i] == ' ' || s[i] == '\t')) {
+                break;
+            } else {
+                token += s[i++];
             }
-            if (!closed) {
-                if (error) *error = "引号没有闭合";
-                return false;
-            }
-        } else {
-            while (i < s.size() && s[i] != ' ' && s[i] != '\t') token += s[i++];
         }
-        out.push_back(std::move(token));
+        if (!closed) {
+            if (error) *error = "引号没有闭合";
+            return false;
+        }
+        line.args.push_back(std::move(token));
     }
     return true;
-}
-
-std::optional<double> ParseNumber(const std::string& text) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
 }
 
 std::string ActiveSceneName() {
@@ -74,7 +100,7 @@ std::string ActiveSceneName() {
 }
 
 Routine Wait(ScriptContext& ctx, const ScriptLine& line) {
-    auto s = ParseNumber(line.args[0]);
+    auto s = ParseScriptNumber(line.args[0]);
     if (!s || *s < 0) {
         ctx.Fail("不小于 0 的秒数", line.args[0]);
         co_return;
@@ -83,7 +109,7 @@ Routine Wait(ScriptContext& ctx, const ScriptLine& line) {
 }
 
 Routine WaitFrames(ScriptContext& ctx, const ScriptLine& line) {
-    auto n = ParseNumber(line.args[0]);
+    auto n = ParseScriptNumber(line.args[0]);
     if (!n || *n < 0) {
         ctx.Fail("不小于 0 的帧数", line.args[0]);
         co_return;
@@ -99,7 +125,7 @@ Routine ExpectScene(ScriptContext& ctx, const ScriptLine& line) {
 Routine WaitScene(ScriptContext& ctx, const ScriptLine& line) {
     double timeout = 10;
     if (line.args.size() > 1) {
-        auto t = ParseNumber(line.args[1]);
+        auto t = ParseScriptNumber(line.args[1]);
         if (!t || *t < 0) {
             ctx.Fail("不小于 0 的秒数", line.args[1]);
             co_return;
@@ -142,7 +168,7 @@ Routine LogLine(ScriptContext&, const ScriptLine& line) {
 Routine Quit(ScriptContext& ctx, const ScriptLine& line) {
     int code = 0;
     if (!line.args.empty()) {
-        auto n = ParseNumber(line.args[0]);
+        auto n = ParseScriptNumber(line.args[0]);
         if (!n) {
             ctx.Fail("退出码（整数）", line.args[0]);
             co_return;
@@ -163,6 +189,7 @@ std::map<std::string, CommandInfo, std::less<>>& Registry() {
         r["wait-log"] = {WaitLog, 1, -1, "wait-log 文本"};
         r["log"] = {LogLine, 1, -1, "log 文本"};
         r["quit"] = {Quit, 0, 1, "quit [退出码]"};
+        for (auto& c : detail::RuntimeScriptCommands()) r[c.name] = {c.fn, c.minArgs, c.maxArgs, c.usage};
         return r;
     }();
     return registry;
@@ -170,10 +197,45 @@ std::map<std::string, CommandInfo, std::less<>>& Registry() {
 
 }  // namespace
 
+// ---- ScriptLine --------------------------------------------------------------------------------------
+
+std::string ScriptLine::TextFrom(std::size_t i, std::size_t end) const {
+    end = std::min(end, args.size());
+    if (i >= end) return {};
+    if (i + 1 == end) return args[i];
+    std::string_view stretch(raw);
+    stretch =
+        stretch.substr(offsets[i], end < args.size() ? offsets[end] - offsets[i] : std::string_view::npos);
+    return Unescape(Trim(stretch));
+}
+
+std::optional<double> ParseScriptNumber(std::string_view text) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<long long> ParseScriptInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
 // ---- ScriptContext ----------------------------------------------------------------------------------
 
 void ScriptContext::Fail(std::string_view expected, std::string_view found) {
     Fail("期望 " + std::string(expected) + "，实际 " + std::string(found));
+}
+
+std::optional<std::string> ScriptContext::FirstLogLineWith(std::string_view text) const {
+    if (!log_) return std::nullopt;
+    for (const auto& l : log_->Lines())
+        if (l.text.find(text) != std::string::npos) return l.text;
+    return std::nullopt;
 }
 
 void ScriptContext::Fail(std::string_view message) {
@@ -235,16 +297,15 @@ bool ScriptRunner::LoadText(std::string_view text, std::string_view fileName, st
         line.command = std::string(raw.substr(0, blank));
         std::string_view rest =
             blank == std::string_view::npos ? std::string_view{} : Trim(raw.substr(blank));
-        line.rest = std::string(rest);
-        if (line.rest.size() >= 2 && line.rest.front() == '"' && line.rest.back() == '"')
-            line.rest = line.rest.substr(1, line.rest.size() - 2);
+        line.raw = std::string(rest);
 
         auto where = std::string(fileName) + ":" + std::to_string(number) + ": ";
         std::string tokenError;
-        if (!Tokenize(rest, line.args, &tokenError)) {
+        if (!Tokenize(rest, line, &tokenError)) {
             if (error) *error = where + tokenError;
             return false;
         }
+        line.rest = line.TextFrom(0);
         auto it = Registry().find(line.command);
         if (it == Registry().end()) {
             if (error) *error = where + "未知命令 " + line.command;

@@ -8,7 +8,18 @@
 //   wait-log TEXT         waits up to 10 game seconds for such a line
 //   log TEXT              writes TEXT to the log
 //   quit [CODE]
-// Arguments are split at spaces; "double quotes" keep spaces. Other modules register more
+//   seed N                seeds the game's random source (also --seed N)
+//   time-scale F          game time runs F times as fast (0 pauses it); real time is unchanged
+//   clock +SECONDS        moves the UTC wall clock forward (also --clock-offset SECONDS)
+//   expect-no-log TEXT    no line logged so far contains TEXT
+//   expect-log-count TEXT N   exactly N lines logged so far contain TEXT
+//   expect-file NAME / expect-no-file NAME   a file in the data directory
+//   expect-pref KEY [VALUE]  the preference exists (and reads VALUE)
+//   expect-save POINTER VALUE  a JSON pointer into the save as the game would write it now
+//   raise-event NAME [ARG]    a game event the game registered (ScriptHooks)
+//   walk-to X Y [SECONDS] / teleport X Y   the explorer, through ScriptHooks' movement driver
+// Arguments are split at spaces; "double quotes" keep spaces; \n, \t, \" and \\ stand for a
+// line break, a tab, a quote and a backslash in every argument. Other modules register more
 // commands (click, drag, type, ...) before the script starts. A command is a routine, so it may
 // take several frames. A failed expectation stops the script with a message and a non-zero exit.
 #include <filesystem>
@@ -29,8 +40,19 @@ struct ScriptLine {
     int number = 0;
     std::string command;
     std::vector<std::string> args;
-    std::string rest;  // everything after the command, trimmed, outer quotes removed
+    std::string rest;  // TextFrom(0)
+
+    // The text of arguments [i, end): the argument itself when it is one, else that stretch of
+    // the line as written (inner blanks and quotes kept), escapes resolved.
+    std::string TextFrom(std::size_t i, std::size_t end = static_cast<std::size_t>(-1)) const;
+
+    std::string raw;                   // everything after the command, trimmed
+    std::vector<std::size_t> offsets;  // where each argument starts in raw
 };
+
+// The whole argument as a number, or none.
+std::optional<double> ParseScriptNumber(std::string_view text);
+std::optional<long long> ParseScriptInteger(std::string_view text);
 
 class ScriptContext {
   public:
@@ -42,6 +64,8 @@ class ScriptContext {
     const ScriptLine& line() const { return *line_; }
     // Lines logged since the runner was created.
     bool LogContains(std::string_view text) const { return log_ && log_->Contains(text); }
+    int LogCount(std::string_view text) const { return log_ ? log_->Count(text) : 0; }
+    std::optional<std::string> FirstLogLineWith(std::string_view text) const;
     void Quit(int exitCode) {
         quit_ = true;
         exitCode_ = exitCode;
@@ -60,6 +84,18 @@ class ScriptContext {
 };
 
 using ScriptCommandFn = std::function<Routine(ScriptContext&, const ScriptLine&)>;
+
+namespace detail {
+struct BuiltinScriptCommand {
+    const char* name;
+    ScriptCommandFn fn;
+    int minArgs;
+    int maxArgs;
+    const char* usage;
+};
+// The commands of script_commands.cpp, part of every runner.
+std::vector<BuiltinScriptCommand> RuntimeScriptCommands();
+}  // namespace detail
 
 class ScriptCommands {
   public:

@@ -1,5 +1,5 @@
 // seal-museum: the game. Command line (besides the engine's --headless, --frames N, --script FILE,
-// --screenshot FILE, --data-dir DIR):
+// --screenshot FILE, --data-dir DIR, --seed N, --clock-offset SECONDS):
 //   --debug --invincible --trigger-gaze   developer switches
 //   --tables DIR                          configuration tables (default: content/tables beside the game)
 //   --no-taptap / --taptap                store-platform build switch (default from content/platform.json)
@@ -11,6 +11,7 @@
 #include "core/model/config_manager.hpp"
 #include "core/model/platform_utils.hpp"
 #include "core/model/settings.hpp"
+#include "core/script_bindings.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/app.hpp"
 #include "engine/runtime/scene.hpp"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
 
     engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
     engine::UiSystem::RegisterScriptCommands();
+    ScriptBindings::Register(Settings::debug);
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
 

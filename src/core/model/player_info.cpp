@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "core/model/config_manager.hpp"
 #include "core/model/death_leaderboard.hpp"
@@ -11,19 +10,11 @@
 #include "core/model/museum_info.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/model/utc_time.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/guid.hpp"
 
 namespace {
-
-std::string UtcNowText() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof(buf), "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 // Two decimals, halves to the even neighbour, in single precision.
 float RoundTwoDecimals(float value) {
@@ -50,7 +41,7 @@ float ExhibitSum(Getter get) {
 
 void PlayerInfo::CreateNew(int /*width*/, int /*height*/) {
     uid = NewGuidString();
-    createTime = UtcNowText();
+    createTime = utc_time::DateTimeText();
     _survivalDays = 1;
     curSelectMapId = 101;
     taskFinishCount = SerializableIntIntDict{};

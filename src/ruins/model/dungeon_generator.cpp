@@ -9,7 +9,9 @@
 
 namespace {
 
+// From the shared stream while a run is seeded, so a scripted run rebuilds the same ruins.
 int ClockSeed() {
+    if (SharedRandom::IsSeeded()) return FreshRandom().Range(0, INT_MAX);
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return static_cast<int>(static_cast<unsigned long long>(ticks) & 0x7FFFFFFF);
 }

@@ -1,0 +1,24 @@
+#include "engine/base/wall_clock.hpp"
+
+#include <atomic>
+
+namespace engine {
+namespace {
+// Read from worker threads too (request time stamps), so it is atomic.
+std::atomic<long long> offsetSeconds{0};
+}  // namespace
+
+WallClock::TimePoint WallClock::Now() {
+    return std::chrono::system_clock::now() + std::chrono::seconds(offsetSeconds.load());
+}
+
+long long WallClock::UnixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
+}
+
+void WallClock::SetOffset(std::chrono::seconds offset) { offsetSeconds = offset.count(); }
+void WallClock::Advance(std::chrono::seconds by) { offsetSeconds += by.count(); }
+std::chrono::seconds WallClock::Offset() { return std::chrono::seconds(offsetSeconds.load()); }
+void WallClock::Reset() { offsetSeconds = 0; }
+
+}  // namespace engine
