@@ -16,6 +16,7 @@
 #include "engine/runtime/app.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "items/inventory_screen.hpp"
 #include "ruins/ruins_scene.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     LoadTables(cmd, exe);
 
     AudioServices::Register();
+    InventoryScreen::Register();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& persistent) {

@@ -74,14 +74,15 @@ void GlobalHintManager::ShowBoxPopup(const std::string& message, const std::stri
 }
 
 IItemPopup* GlobalHintManager::ItemPopup() {
-    // Made once under the popup layer; it outlives scene loads like the manager itself.
+    // Made once among the screens (below the confirmations it may open); it outlives scene loads
+    // like the manager itself.
     if (engine::GameObject* o = itemPopup_.get()) return ScreenPart<IItemPopup>(o);
     auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/ItemPopupUI");
     if (!prefab || !prefab->instantiate) {
         engine::Log::Error("未找到UI预制体: Prefabs/ItemPopupUI");
         return nullptr;
     }
-    engine::GameObject* o = prefab->instantiate(popupParent.get());
+    engine::GameObject* o = prefab->instantiate(screensParent.get());
     if (!o) return nullptr;
     itemPopup_ = o;
     return ScreenPart<IItemPopup>(o);

@@ -18,6 +18,12 @@ bool PropUseManager::UseProp(int propCode, int slotIndex) {
         engine::Log::ErrorF("未找到功能ID: {0}", propCode);
         return false;
     }
+    // A stale tap (the slot changed since the bar was drawn) must not use another prop.
+    const int held = player_.playerProps.GetPropCode(slotIndex);
+    if (held >= 0 && held != propCode) {
+        engine::Log::WarningF("道具栏槽位 {0} 不是道具 {1}", slotIndex, propCode);
+        return false;
+    }
     if (!player_.playerProps.UseProp(slotIndex)) return false;
     EventHandler::CallUpdatePlayerProps(player_.playerProps);
     switch (details->propDetails.propType) {

@@ -10,7 +10,7 @@ class PropUseManager {
     explicit PropUseManager(PlayerInfo& player) : player_(player) {}
 
     // Consumes the prop in that slot and applies its effect. False (nothing used) for a code that
-    // is not a prop, or a bad or empty slot.
+    // is not a prop, a bad or empty slot, or a slot that holds another prop.
     bool UseProp(int propCode, int slotIndex);
     // Uses the first slotted prop of that type; raises TriggerPassivityPropEvent when one fired.
     bool TriggerPassiveProp(PropType type);
