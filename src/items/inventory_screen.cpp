@@ -6,6 +6,7 @@
 #include "core/model/scene_name.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/scene.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "items/inventory_drag_controller.hpp"
 #include "items/inventory_ui_manager.hpp"
@@ -363,6 +364,9 @@ InventoryUIManager* Build(GameObject* canvas, bool withBatchSell) {
     discard->gameObject()->SetActive(false);
 
     mgr->uIInventoryTextBox = UIInventoryTextBox::Create(root);
+    root->AddComponent<engine::CloseOnEscape>()->onEscape = [ref = Ref<InventoryUIManager>(mgr)] {
+        if (ref) ref->OnCloseButtonClick();
+    };
     GameObject* drag = shell::Node(canvas, "DragObjectParent");
     mgr->dragObjectParent = drag;
     auto* controller = drag->AddComponent<InventoryDragController>();

@@ -351,6 +351,7 @@ engine::RectF UIInventoryTextBox::ScreenRect() const {
 
 void UIInventoryTextBox::ShowAt(Vec2 centre) {
     gameObject()->SetActive(true);
+    if (blocker) blocker->gameObject()->SetActive(true);
     gameObject()->SetAsLastSibling();
     if (main) engine::RectOf(main.get())->anchoredPosition = centre;
     PlaceButtons();
@@ -367,7 +368,8 @@ void UIInventoryTextBox::OnDisable() {
 }
 
 void UIInventoryTextBox::DisableBlockerFor(float seconds) {
-    if (blocker) blocker->interactable = false;
+    // Off entirely, so that a second tap on the item reaches it (a double tap).
+    if (blocker) blocker->gameObject()->SetActive(false);
     if (blockerRoutine_.IsRunning()) StopRoutine(blockerRoutine_);
     blockerRoutine_ = StartRoutine(BlockerDelay(seconds));
 }
@@ -378,7 +380,7 @@ void UIInventoryTextBox::CancelBlockerDelay() {
 
 engine::Routine UIInventoryTextBox::BlockerDelay(float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    if (blocker) blocker->interactable = true;
+    if (blocker) blocker->gameObject()->SetActive(true);
 }
 
 void UIInventoryTextBox::RefreshLayout() {
@@ -442,6 +444,9 @@ UIInventoryTextBox* UIInventoryTextBox::Create(GameObject* parent) {
     blocker->onClick.AddListener([ref = Ref<UIInventoryTextBox>(box)] {
         if (ref) ref->Hide();
     });
+    root->AddComponent<engine::CloseOnEscape>()->onEscape = [ref = Ref<UIInventoryTextBox>(box)] {
+        if (ref) ref->Hide();
+    };
 
     GameObject* iconObj = engine::ui::CreateUiObject("Icon", body, false);
     engine::RectOf(iconObj)->Place({0, 1}, {kPad, -kPad}, {130, 130}, {0, 1});

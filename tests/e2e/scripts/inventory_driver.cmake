@@ -1,0 +1,27 @@
+# Runs the game headless once on a copy of a seeded save, then reads values back from the save.
+#   -DGAME=exe -DDIR=dir -DSEED=save.json -DSCRIPT=script.txt [-DCHECKS="a.b.0.c=value;…"]
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+file(COPY_FILE "${SEED}" "${DIR}/game_save.json")
+execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}" --script "${SCRIPT}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "game run with ${SCRIPT} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
+endif()
+file(READ "${DIR}/game_save.json" save)
+foreach(check IN LISTS CHECKS)
+  string(FIND "${check}" "=" eq)
+  string(SUBSTRING "${check}" 0 ${eq} path)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${check}" ${from} -1 want)
+  string(REPLACE "." ";" keys "${path}")
+  string(JSON got ERROR_VARIABLE error GET "${save}" ${keys})
+  if(error)
+    message(FATAL_ERROR "save has no ${path}: ${error}\n${out}")
+  endif()
+  # Whole numbers may be written with a fraction (138.0).
+  string(REGEX REPLACE "^(-?[0-9]+)\\.0+$" "\\1" got "${got}")
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "save ${path}: expected ${want}, found ${got}\n--- stdout\n${out}")
+  endif()
+endforeach()
