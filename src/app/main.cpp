@@ -17,6 +17,9 @@
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "items/inventory_screen.hpp"
+#include "items/inventory_ui_manager.hpp"
+#include "ruins/game_ui.hpp"
+#include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
@@ -59,9 +62,16 @@ int main(int argc, char** argv) {
     LoadTables(cmd, exe);
 
     AudioServices::Register();
-    InventoryScreen::Register();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
+    // After the ruins screen, so that the backpack and the prop bar join its GameUI.
+    InventoryScreen::Register();
+    GameUIManager::openPlayerInventory = [] { InventoryScreen::OpenRuinsBackpack(); };
+    GameUIManager::openInventoryWithRuins = [](Inventory& box) { InventoryScreen::OpenRuinsContainer(box); };
+    // The curator stands still while the inventory screen is open.
+    InventoryUIManager::ScreenShown() = [](bool shown) {
+        if (Player* p = Player::Instance()) p->PlayerInputIsDisabled = shown;
+    };
     engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& persistent) {
         ContentScenes::BuildPersistent(persistent);
         persistent.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();

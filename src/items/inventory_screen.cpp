@@ -201,22 +201,15 @@ void OpenMuseumBackpack() {
     if (auto* mgr = InventoryUIManager::Instance()) mgr->OpenFromMuseum(false);
 }
 
-void OpenRuinsBackpack() {
-    if (auto* mgr = InventoryUIManager::Instance()) {
-        mgr->inventoryManagerFrom = InventoryManagerFrom::游戏;
-        mgr->OpenPlayerInventory();
-    }
-}
-
 GameObject* FindOrMakeChild(GameObject* parent, const std::string& name) {
     for (std::size_t i = 0; i < parent->childCount(); ++i)
         if (parent->GetChild(i)->name() == name) return parent->GetChild(i);
     return shell::Node(parent, name);
 }
 
-engine::Button* BackpackButton(GameObject* parent, void (*open)()) {
+engine::Button* BackpackButton(GameObject* parent, void (*open)(), Vec2 anchor, Vec2 pos) {
     engine::Button* b = SoundButton(shell::TextButton(parent, "BackpackBtn", "背包", {240, 130}));
-    engine::RectOf(b->gameObject())->Place({0, 0}, {40, 60}, {240, 130}, {0, 0});
+    engine::RectOf(b->gameObject())->Place(anchor, pos, {240, 130}, anchor);
     b->onClick.AddListener(open);
     return b;
 }
@@ -229,14 +222,15 @@ GameObject* SceneCanvas(engine::Scene& scene) {
 void ExtendMuseum(engine::Scene& scene) {
     GameObject* canvas = SceneCanvas(scene);
     GameObject* museumUI = FindOrMakeChild(canvas, "MuseumUI");
-    BackpackButton(museumUI, &OpenMuseumBackpack);
+    BackpackButton(museumUI, &OpenMuseumBackpack, {0, 0}, {40, 60});
     Build(canvas, true);
 }
 
 void ExtendRuins(engine::Scene& scene) {
     GameObject* canvas = SceneCanvas(scene);
     GameObject* gameUI = FindOrMakeChild(canvas, "GameUI");
-    BackpackButton(gameUI, &OpenRuinsBackpack);
+    // Right side, above the attack and return buttons, clear of the joystick's zone.
+    BackpackButton(gameUI, &OpenRuinsBackpack, {1, 0}, {-40, 640});
     BuildGamePropUI(gameUI);
     if (!ScenePropUseManager::Instance())
         scene.CreateObject("PropUseManager")->AddComponent<ScenePropUseManager>();
@@ -245,6 +239,20 @@ void ExtendRuins(engine::Scene& scene) {
 }
 
 }  // namespace
+
+void OpenRuinsBackpack() {
+    if (auto* mgr = InventoryUIManager::Instance()) {
+        mgr->inventoryManagerFrom = InventoryManagerFrom::游戏;
+        mgr->OpenPlayerInventory();
+    }
+}
+
+void OpenRuinsContainer(Inventory& container) {
+    if (auto* mgr = InventoryUIManager::Instance()) {
+        mgr->inventoryManagerFrom = InventoryManagerFrom::游戏;
+        mgr->OpenBoxInventory(&container);
+    }
+}
 
 GameObject* BuildItemView(GameObject* parent) {
     GameObject* o = engine::ui::CreateUiObject("Item", parent, false);
@@ -380,7 +388,8 @@ GamePropUI* BuildGamePropUI(GameObject* gameUI) {
     GameObject* o = shell::Node(gameUI, "GamePropUI");
     const int n = PropUIManager::MaxSlots();
     const float slot = 120, gap = 16;
-    engine::RectOf(o)->Place({1, 0}, {-40, 220}, {n * slot + (n - 1) * gap, slot}, {1, 0});
+    // Bottom, left of the attack button; the shown slots are packed against its right end.
+    engine::RectOf(o)->Place({1, 0}, {-310, 40}, {n * slot + (n - 1) * gap, slot}, {1, 0});
     auto* bar = o->AddComponent<GamePropUI>();
     for (int i = 0; i < n; ++i) {
         GameObject* s = engine::ui::CreateUiObject("GamePropSlot_" + std::to_string(i), o, false);

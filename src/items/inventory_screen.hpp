@@ -7,6 +7,7 @@
 class InventoryUI;
 class InventoryUIManager;
 class GamePropUI;
+class Inventory;
 
 namespace InventoryScreen {
 
@@ -19,6 +20,9 @@ GamePropUI* BuildGamePropUI(engine::GameObject* gameUI);
 engine::GameObject* BuildItemView(engine::GameObject* parent);
 // The panel's cell views for its grid, column by column.
 void BuildCells(InventoryUI* ui);
+// The ruins screen's openers: the backpack alone, or beside a container's grid.
+void OpenRuinsBackpack();
+void OpenRuinsContainer(Inventory& container);
 // The item list popup's prefab and the scene extensions.
 void Register();
 

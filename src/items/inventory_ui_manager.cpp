@@ -56,6 +56,11 @@ std::function<bool(int)>& InventoryUIManager::TaskNeedsItem() {
     return f;
 }
 
+std::function<void(bool)>& InventoryUIManager::ScreenShown() {
+    static std::function<void(bool)> f;
+    return f;
+}
+
 void InventoryUIManager::OnSingletonAwake() {
     itemTemplateHolder_ = GameObject::Create("ItemPool", gameObject());
     itemTemplateHolder_->SetActive(false);
@@ -79,6 +84,7 @@ bool InventoryUIManager::IsShown() const { return mInventory && mInventory->acti
 
 void InventoryUIManager::Show() {
     if (mInventory) mInventory->SetActive(true);
+    if (ScreenShown()) ScreenShown()(true);
     if (uIInventoryTextBox) uIInventoryTextBox->Hide();
     // Corner buttons of this scene drawn on canvases above the screen would sit on its cells.
     const engine::Canvas* own = engine::RectOf(gameObject())->canvas();
@@ -498,6 +504,7 @@ void InventoryUIManager::OnCloseButtonClick() {
     SetInventoryHandleState(InventoryHandleState::None);
     if (mInventory) mInventory->SetActive(false);
     RestoreHiddenCanvases();
+    if (ScreenShown()) ScreenShown()(false);
     if (MuseumInfo* museum = GameData::museumInfo()) EventHandler::CallUpdateTaskEvent(*museum);
     // What was moved, sold or thrown away is kept even if the game stops before the next save.
     if (auto* saves = SaveLoadManager::Instance(); saves && GameData::Save()) saves->SaveCurrentGame();

@@ -52,6 +52,8 @@ class InventoryUIManager : public SingletonComponent<InventoryUIManager> {
 
     // Whether the current sacrifice task asks for this kind (set by the task screens).
     static std::function<bool(int code)>& TaskNeedsItem();
+    // Told when the screen opens (true) and closes (false): the scene's own input waits meanwhile.
+    static std::function<void(bool shown)>& ScreenShown();
 
     // ---- opening and building ----
     void OpenBoxInventory(Inventory* box);

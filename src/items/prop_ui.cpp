@@ -194,9 +194,18 @@ void GamePropUI::UpdatePropUI(const PlayerProps& playerProps) {
     for (const auto& s : slots)
         if (s) s->gameObject()->SetActive(false);
     const auto codes = playerProps.Props();
+    std::vector<GamePropSlot*> shown;
     for (std::size_t i = 0; i < codes.size() && i < slots.size(); ++i) {
         if (codes[i] < 0 || !slots[i]) continue;
         slots[i]->gameObject()->SetActive(true);
         slots[i]->Init(codes[i], static_cast<int>(i));
+        shown.push_back(slots[i].get());
+    }
+    // Shown slots side by side in slot order, ending at the bar's right edge.
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        auto* rt = engine::RectOf(shown[k]->gameObject());
+        const float w = rt->sizeDelta.x, gap = 16;
+        const float fromRight = static_cast<float>(shown.size() - 1 - k) * (w + gap);
+        rt->Place({1, 0.5f}, {-fromRight, 0}, rt->sizeDelta, {1, 0.5f});
     }
 }
