@@ -3,6 +3,8 @@
 //   --debug --invincible --trigger-gaze   developer switches
 //   --tables DIR                          configuration tables (default: content/tables beside the game)
 //   --no-taptap / --taptap                store-platform build switch (default from content/platform.json)
+//   --art-sheet FILE.png                  writes the contact sheet of every picture and clip frame, then
+//   exits
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,6 +23,7 @@
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
+#include "ui/art_kit.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
 #include "ui/global_hint_manager.hpp"
@@ -42,6 +45,23 @@ void LoadTables(const engine::CommandLine& cmd, const fs::path& exe) {
         engine::Log::Error("[配置] 配置表加载不完整 (" + dir.string() + "): " + error);
 }
 
+// The contact sheet needs no window: pictures are drawn on the CPU and by a software renderer.
+int WriteArtSheet(const engine::CommandLine& cmd, const fs::path& exe) {
+    const std::string path = cmd.Value("--art-sheet").value_or("");
+    if (path.empty()) {
+        engine::Log::Error("用法：--art-sheet FILE.png（美术总览写入的图片文件）");
+        return 2;
+    }
+    LoadTables(cmd, exe);
+    std::string error;
+    if (!art::WriteContactSheet(path, &error)) {
+        engine::Log::Error("美术总览失败：" + error);
+        return 1;
+    }
+    engine::Log::Info("美术总览已保存：" + path);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +74,8 @@ int main(int argc, char** argv) {
     if (auto platform = FindContentPath("platform.json")) PlatformUtils::LoadFromSettings(*platform);
     if (cmd.Has("--no-taptap")) PlatformUtils::SetAndroidTapTap(false);
     if (cmd.Has("--taptap")) PlatformUtils::SetAndroidTapTap(true);
+
+    if (cmd.Has("--art-sheet")) return WriteArtSheet(cmd, exe);
 
     engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
     engine::UiSystem::RegisterScriptCommands();

@@ -1,7 +1,5 @@
 // Headless screenshots of the shell's popup and toast at two window sizes, compared with small
-// reference images. Both sides are averaged down to 135 x 240 first, so that font hinting and
-// anti-aliasing differences do not matter but a moved, missing or recoloured element does.
-// SEAL_UPDATE_SCREENS=1 rewrites the references.
+// reference images averaged down to 135 x 240 (see screen_compare.hpp).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/ui_build.hpp"
+#include "game/screen_compare.hpp"
 #include "ui/global_hint_manager.hpp"
 #include "ui/theme.hpp"
 
@@ -23,48 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRefW = 135, kRefH = 240;
-
-// Box-averaged copy at the reference size.
-std::vector<engine::Color> Shrink(SDL_Surface* src) {
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
-    std::vector<engine::Color> out(kRefW * kRefH);
-    const int bx = s->w / kRefW, by = s->h / kRefH;
-    SDL_LockSurface(s);
-    for (int y = 0; y < kRefH; ++y)
-        for (int x = 0; x < kRefW; ++x) {
-            int sum[4] = {0, 0, 0, 0};
-            for (int j = 0; j < by; ++j) {
-                const auto* row = static_cast<const std::uint8_t*>(s->pixels) + (y * by + j) * s->pitch;
-                for (int i = 0; i < bx; ++i)
-                    for (int k = 0; k < 4; ++k) sum[k] += row[(x * bx + i) * 4 + k];
-            }
-            int n = bx * by;
-            out[y * kRefW + x] = {static_cast<std::uint8_t>(sum[0] / n),
-                                  static_cast<std::uint8_t>(sum[1] / n),
-                                  static_cast<std::uint8_t>(sum[2] / n), 255};
-        }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return out;
-}
-
-struct Diff {
-    double mean = 0;
-    double farShare = 0;  // share of pixels off by more than 40 in some channel
-};
-
-Diff Compare(const std::vector<engine::Color>& a, const std::vector<engine::Color>& b) {
-    Diff d;
-    int far = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        int dr = std::abs(a[i].r - b[i].r), dg = std::abs(a[i].g - b[i].g), db = std::abs(a[i].b - b[i].b);
-        d.mean += (dr + dg + db) / 3.0;
-        far += std::max({dr, dg, db}) > 40;
-    }
-    d.mean /= static_cast<double>(a.size());
-    d.farShare = static_cast<double>(far) / static_cast<double>(a.size());
-    return d;
-}
 
 struct ScreenCase {
     const char* name;
@@ -111,27 +68,8 @@ TEST_P(ShellScreens, LookLikeTheReference) {
     SDL_Surface* got = IMG_Load(shot.string().c_str());
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->w, c.width);
-    auto small = Shrink(got);
+    screens::ExpectLikeReference(got, c.name, kRefW, kRefH, shot.string());
     SDL_FreeSurface(got);
-
-    fs::path ref = fs::path(SEAL_SOURCE_DIR) / "tests/data/screens" / (std::string(c.name) + ".png");
-    const char* update = std::getenv("SEAL_UPDATE_SCREENS");
-    if (update && std::string(update) == "1") {
-        auto tex = engine::Texture::Create(kRefW, kRefH);
-        tex->Pixels() = small;
-        ASSERT_TRUE(tex->SavePng(ref.string()));
-        GTEST_SKIP() << "reference rewritten: " << ref;
-    }
-    SDL_Surface* want = IMG_Load(ref.string().c_str());
-    ASSERT_NE(want, nullptr) << "no reference " << ref << " (run with SEAL_UPDATE_SCREENS=1 and look at it)";
-    ASSERT_EQ(want->w, kRefW);
-    ASSERT_EQ(want->h, kRefH);
-    // The reference is already small: shrinking by 1 x 1 blocks copies it.
-    auto expected = Shrink(want);
-    SDL_FreeSurface(want);
-    Diff d = Compare(small, expected);
-    EXPECT_LT(d.mean, 4.0) << "screenshot " << shot;
-    EXPECT_LT(d.farShare, 0.01) << "screenshot " << shot;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShellScreens,
