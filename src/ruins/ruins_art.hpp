@@ -1,7 +1,6 @@
 #pragma once
 // The ruins' code-drawn art: tile variants per map, the exit gate, the minimap markers, the
-// explorer and the watcher figures, and the eye in the dark. Everything is drawn here, so a
-// richer art kit replaces these functions and nothing else.
+// explorer and the watcher figures. Tiles and figures come from the art kit (ui/art_kit.hpp).
 #include <vector>
 
 #include "engine/anim/figure.hpp"

@@ -104,7 +104,7 @@ Color Alpha(Color c, int a) { return c.WithAlpha(static_cast<std::uint8_t>(a)); 
 // ---- body plans --------------------------------------------------------------------------------
 
 void Humanoid(Builder& b, const json& r, const Look& l) {
-    const float H = r.value("height", 1.0f), W = r.value("width", 1.0f);
+    const float H = r.value("height", 1.0f), W = 1.2f * r.value("width", 1.0f);
     const bool robe = r.value("robe", false), floats = r.value("float", false);
     const std::string head = r.value("head", std::string("round"));
     const std::string hold = r.value("hold", std::string());
@@ -180,7 +180,7 @@ void Humanoid(Builder& b, const json& r, const Look& l) {
 
     // Head and headgear.
     const Vec2 hc = at(-0.015f, 0.76f * H);
-    const float hr = 0.145f;
+    const float hr = 0.16f;
     auto headPart = [&](std::string name, std::vector<Vec2> pts, Color c) {
         for (Vec2& p : pts) p = {hc.x + p.x * W, hc.y + p.y};
         b.Poly(std::move(name), "head", std::move(pts), c, hc);

@@ -92,7 +92,7 @@ void FloorPixels(Texture& t, const MapStyle& m, int variant) {
                 const float tone = 0.25f + 0.45f * nz::Hash01(cell.id, variant, seed) + 0.3f * grain;
                 c = Mix3(m.floorDark, m.floorMid, m.floorLight,
                          std::clamp(tone - cell.d1 * 0.25f, 0.0f, 1.0f));
-                if (gap < (rock ? 0.05f : 0.09f)) c = Shade(m.floorDark, -0.35f);
+                if (gap < (rock ? 0.05f : 0.08f)) c = Shade(m.floorDark, -0.25f);
                 if (rock && x > 0 && y > 0 && x < N - 1 && y < N - 1 &&
                     nz::Hash01(x, y, seed + variant) > 0.996f)
                     c = m.accent;  // star glints, kept off the seams
@@ -158,18 +158,15 @@ void WallPixels(Texture& t, const MapStyle& m, int variant) {
             }
             t.SetPixel(x, y, c);
         }
-    // The wall's cap catches the light; its foot sinks into shadow.
-    ea::VerticalGradient(t, {0, 0, static_cast<float>(N), N * 0.14f}, m.wallTop, Shade(m.wallTop, -0.25f));
-    ea::FillRect(t, {0, N * 0.14f, static_cast<float>(N), 1.5f}, Shade(m.wallDark, -0.5f));
-    ea::VerticalGradient(t, {0, N * 0.82f, static_cast<float>(N), N * 0.18f}, Color{0, 0, 0, 0},
-                         Color{0, 0, 0, 120});
+    // The wall's cap catches the light along the top edge; its foot sinks into shadow. Both stay
+    // faint so that stacked wall cells read as one mass.
+    ea::FillRect(t, {0, 0, static_cast<float>(N), 2.5f}, m.wallTop.WithAlpha(170));
+    ea::VerticalGradient(t, {0, N * 0.80f, static_cast<float>(N), N * 0.20f}, Color{0, 0, 0, 0},
+                         Color{0, 0, 0, 70});
     if (variant == 2) {
-        // Moss, salt or soot running down from the cap.
-        for (int i = 0; i < 3; ++i) {
-            float x = N * (0.2f + 0.3f * i + 0.1f * nz::Hash01(i, 2, seed));
-            ea::Line(t, {x, N * 0.15f}, {x + 2, N * (0.35f + 0.2f * nz::Hash01(i, 5, seed))}, 3,
-                     Shade(m.fog, -0.3f).WithAlpha(150));
-        }
+        // A stain of damp, salt or soot on the stones.
+        ea::RadialGradient(t, {N * 0.35f, N * 0.55f}, N * 0.38f, Shade(m.fog, -0.45f).WithAlpha(120),
+                           Shade(m.fog, -0.45f).WithAlpha(0));
     }
 }
 
