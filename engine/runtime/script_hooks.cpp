@@ -37,7 +37,10 @@ void ScriptHooks::SetMovementDriver(IMovementDriver* driver) { H().driver = driv
 void ScriptHooks::ClearMovementDriver(IMovementDriver* driver) {
     if (H().driver == driver) H().driver = nullptr;
 }
-IMovementDriver* ScriptHooks::MovementDriver() { return H().driver; }
+IMovementDriver* ScriptHooks::MovementDriver() {
+    IMovementDriver* d = H().driver;
+    return d && d->Available() ? d : nullptr;
+}
 
 void ScriptHooks::SetSaveProvider(SaveProvider provider) { H().save = std::move(provider); }
 bool ScriptHooks::HasSaveProvider() { return static_cast<bool>(H().save); }

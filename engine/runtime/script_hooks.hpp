@@ -25,6 +25,10 @@ struct GridCell {
 class IMovementDriver {
   public:
     virtual ~IMovementDriver() = default;
+    // Whether there is an explorer now; a driver registered for the whole run answers false
+    // outside the ruins.
+    virtual bool Available() const { return true; }
+    // Position in cell units (cell (0, 0) at the origin).
     virtual Vec2 WorldPosition() const = 0;
     // The explorer's cell; by default the cell under its position.
     virtual GridCell CurrentCell() const;
@@ -41,6 +45,7 @@ class ScriptHooks {
     // The explorer registers itself while it exists; Clear only forgets the driver it is given.
     static void SetMovementDriver(IMovementDriver* driver);
     static void ClearMovementDriver(IMovementDriver* driver);
+    // The driver while its explorer is available, else null.
     static IMovementDriver* MovementDriver();
 
     // The save as JSON text, exactly as the game would write it now; none while there is no save.

@@ -23,6 +23,7 @@
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
+#include "ruins/script_explorer.hpp"
 #include "ui/art_kit.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
     engine::UiSystem::RegisterScriptCommands();
     ScriptBindings::Register(Settings::debug);
+    ScriptExplorer::Register();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
 
