@@ -135,10 +135,12 @@ void BuildWorld(engine::Scene& scene, GameObject* player) {
     GameObject* grid = scene.CreateObject("Grid");
     GameObject* ground = GameObject::Create("Ground", grid);
     ground->SetTag("Ground");
-    ground->AddComponent<engine::TilemapRenderer>()->sortingOrder = -1000;
+    // Figures sort by -100 per unit of height, so on a tall map they reach far below zero: the tiles
+    // stay under every one of them.
+    ground->AddComponent<engine::TilemapRenderer>()->sortingOrder = -1000000;
     GameObject* wall = GameObject::Create("Wall", grid);
     wall->SetTag("Wall");
-    wall->AddComponent<engine::TilemapRenderer>()->sortingOrder = -900;
+    wall->AddComponent<engine::TilemapRenderer>()->sortingOrder = -900000;
     scene.CreateObject("TileMapManager")->AddComponent<TileMapManager>();
 
     GameObject* circleObj = scene.CreateObject("PoisonCircle");

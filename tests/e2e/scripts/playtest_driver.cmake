@@ -2,16 +2,17 @@
 #   the museum script twice on a fresh data directory, seeded and with the wall clock a century
 #   ahead: both runs pass and write the same log byte for byte, and the save's creation time
 #   comes from the moved clock;
-#   the ruins script with --debug on a save of a curator out exploring.
+#   the ruins script with --debug on a save of a curator out exploring (its screenshots land in DIR).
 #   -DGAME=exe -DDIR=dir -DMUSEUM=script -DRUINS=script -DEXPLORING=save
 function(run_game dir script)
   execute_process(COMMAND "${GAME}" --headless --data-dir "${dir}" --script "${script}" ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+                  WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} ${ARGN} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
   endif()
 endfunction()
 
+file(MAKE_DIRECTORY "${DIR}")
 set(century 3155760000)
 foreach(run 1 2)
   file(REMOVE_RECURSE "${DIR}/museum")
