@@ -15,6 +15,7 @@
 #include "ruins/model/game_info.hpp"
 #include "ruins/player.hpp"
 #include "ui/global_hint_manager.hpp"
+#include "ui/shell_style.hpp"
 #include "ui/theme.hpp"
 #include "ui/ui_fade_controller.hpp"
 
@@ -346,10 +347,16 @@ void GameUI::Start() {
             EventHandler::CallBackMuseumEvent();
         });
     }
-    if (auto* b = backpackBtn.get())
-        b->onClick.AddListener([] {
+    // The inventory screens bring their own backpack button; until then the HUD has one.
+    if (!backpackBtn && !gameObject()->FindChild("BackpackBtn")) {
+        backpackBtn =
+            shell::TextButton(gameObject(), "BackpackBtn", "背包", {150, 96}, shell::ButtonKind::Secondary);
+        engine::RectOf(backpackBtn->gameObject())->Place({1, 1}, {-435, -350}, {150, 96});
+        if (testFillBtn) engine::RectOf(testFillBtn->gameObject())->anchoredPosition = {-620, -350};
+        backpackBtn->onClick.AddListener([] {
             if (auto* m = GameUIManager::Instance()) m->OpenPlayerInventory();
         });
+    }
     if (auto* b = mapBtn.get())
         b->onClick.AddListener([this] {
             if (Player* p = Player::Instance()) p->PlayerInputIsDisabled = true;
