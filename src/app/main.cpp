@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     engine::UiSystem::RegisterScriptCommands();
     ScriptBindings::Register(Settings::debug);
     ScriptExplorer::Register();
+    ruins_scene::RegisterScriptCommands();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
 

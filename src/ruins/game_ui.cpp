@@ -353,6 +353,9 @@ void GameUI::Start() {
             shell::TextButton(gameObject(), "BackpackBtn", "背包", {150, 96}, shell::ButtonKind::Secondary);
         engine::RectOf(backpackBtn->gameObject())->Place({1, 1}, {-435, -350}, {150, 96});
         if (testFillBtn) engine::RectOf(testFillBtn->gameObject())->anchoredPosition = {-620, -350};
+        // Under the full-screen map, which covers the whole HUD.
+        if (auto* full = fullScreenMap.get())
+            backpackBtn->gameObject()->SetSiblingIndex(full->gameObject()->GetSiblingIndex());
         backpackBtn->onClick.AddListener([] {
             if (auto* m = GameUIManager::Instance()) m->OpenPlayerInventory();
         });

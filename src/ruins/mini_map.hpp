@@ -56,7 +56,7 @@ class FullScreenMiniMap : public MiniMap {
     engine::Ref<engine::Button> closeBtn;
     engine::Vec2 dotBaseSize{36, 36};
     // The view's own zoom over the map's fixed size, so it fills a phone's width.
-    float displayScale = 1.8f;
+    float displayScale = 2.4f;
 
     void Show();
     void Hide();

@@ -80,8 +80,8 @@ GameObject* BuildPlayer(engine::Scene& scene) {
     light->type = engine::Light2D::Type::Point;
     light->color = Color{255, 206, 150};
     light->intensity = 1.15f;
-    light->pointLightInnerRadius = 0.9f;
-    light->pointLightOuterRadius = 4.6f;
+    light->pointLightInnerRadius = 0.6f;
+    light->pointLightOuterRadius = 3.4f;
     auto* lc = lightObj->AddComponent<LightingControl>();
     lc->pointLight = light;
 
@@ -442,6 +442,9 @@ void ruins_scene::Register() {
     SO_TilePalette::RegisterAll(codes);
     death_screens::RegisterPrefabs();
     ContentScenes::Extend("GameScene", &ruins_scene::Build);
+}
+
+void ruins_scene::RegisterScriptCommands() {
     if (!engine::ScriptCommands::Has("trigger-gaze"))
         engine::ScriptCommands::Register(
             "trigger-gaze",

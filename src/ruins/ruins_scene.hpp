@@ -5,9 +5,11 @@ class Scene;
 }
 
 namespace ruins_scene {
-// Adds the ruins to "GameScene", registers the tile palettes, the death screens and the
-// ruins' script commands. Call once at start-up.
+// Adds the ruins to "GameScene", registers the tile palettes and the death screens. Call once at
+// start-up, after the tables are loaded.
 void Register();
+// The ruins' script commands (trigger-gaze); before the script is read.
+void RegisterScriptCommands();
 // Builds the ruins into a scene (the "GameScene" builder calls it).
 void Build(engine::Scene& scene);
 }  // namespace ruins_scene

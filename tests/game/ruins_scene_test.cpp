@@ -18,6 +18,7 @@
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/test_runtime.hpp"
+#include "game/ruins_setup.hpp"
 #include "museum/death_screens.hpp"
 #include "ruins/game_instance.hpp"
 #include "ruins/game_manager.hpp"
@@ -38,14 +39,7 @@ class RuinsSceneTest : public ::testing::Test {
         ConfigManager::Reset();
         ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
         rt = std::make_unique<engine::TestRuntime>();
-        engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
-            s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
-            s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
-        });
-        ContentScenes::ClearExtensions();
-        ContentScenes::RegisterAll();
-        ruins_scene::Register();
-        SaveStore& store = SaveLoadManager::Instance()->Store();
+        SaveStore& store = ruins_setup::StartServices();
         SaveData& save = store.CreateNewGame(false);
         save.museumInfo->sealValue = 50;
         store.CreateNewGameInfo(101, *save.playerInfo);
