@@ -1,7 +1,7 @@
 #pragma once
-// Pictures of the item screens, drawn by code and cached: an item's grid picture (sized to its
-// footprint, turned a quarter for a rotated item), the quality colours, the score digits and the
-// few marks the screens use. Every screen takes its pictures from here.
+// Pictures of the item screens, cached: an item's grid picture (the art kit's, sized to its
+// footprint, turned or not), the quality colours, the score digits and the few marks the
+// screens use. Every item screen takes its pictures from here.
 #include <memory>
 #include <string>
 
@@ -14,7 +14,7 @@ namespace ItemArt {
 // Texture pixels per grid cell.
 inline constexpr int kCellPixels = 96;
 
-// Picture of a kind on its footprint (w x h cells of the kind), or turned a quarter clockwise.
+// Picture of a kind on its footprint (w x h cells of the kind), or on the turned footprint (h x w).
 // A missing kind (nullptr) gives the "?" placeholder.
 engine::SpritePtr Picture(const ItemDetails* details, bool rotated);
 // Frame colour of a quality.

@@ -460,6 +460,7 @@ void Tentacle(Builder& b, const Look& l) {
 void Watcher(Builder& b, const json& r, const Look& l) {
     const float H = r.value("height", 1.9f);
     b.Ellipse("shadow", "", {0, 0.01f}, {1.1f, 0.14f}, Color{0, 0, 0, 140}, false);
+    b.Ellipse("aura", "", {0, H * 0.62f}, {1.5f, H * 1.1f}, Alpha(l.eye, 28), false);
     b.Poly("body", "",
            {{-0.22f, H},
             {0.22f, H},
@@ -471,14 +472,30 @@ void Watcher(Builder& b, const json& r, const Look& l) {
             {-0.56f, 0.02f},
             {-0.40f, H * 0.55f}},
            l.coat, {0, 0.02f});
-    b.Poly(
-        "hood", "body",
-        {{-0.26f, H * 0.78f}, {0.0f, H * 1.06f}, {0.26f, H * 0.78f}, {0.18f, H * 0.64f}, {-0.18f, H * 0.64f}},
-        Shade(l.coat, 0.08f), {0, H * 0.7f});
-    b.Ellipse("face", "body", {0, H * 0.76f}, {0.30f, 0.26f}, Color{0x05, 0x04, 0x06}, false);
-    b.Ellipse("eyeGlow", "body", {0, H * 0.76f}, {0.36f, 0.30f}, Alpha(l.eye, 60), false);
-    b.Ellipse("eye", "body", {0, H * 0.76f}, {0.18f, 0.09f}, Shade(l.eye, 0.3f));
-    b.Ellipse("pupil", "eye", {0, H * 0.76f}, {0.04f, 0.08f}, kInkLine, false);
+    // Folds of the robe catch a little of the eye's light.
+    for (int i = 0; i < 3; ++i) {
+        float x = -0.18f + 0.18f * i;
+        b.Poly("fold" + std::to_string(i), "body",
+               {{x - 0.015f, H * 0.6f},
+                {x + 0.015f, H * 0.6f},
+                {x * 1.6f + 0.02f, 0.08f},
+                {x * 1.6f - 0.02f, 0.08f}},
+               l.trim, {x, H * 0.6f}, false);
+    }
+    b.Poly("hood", "body",
+           {{-0.28f, H * 0.76f},
+            {-0.12f, H * 0.98f},
+            {0.0f, H * 1.08f},
+            {0.12f, H * 0.98f},
+            {0.28f, H * 0.76f},
+            {0.20f, H * 0.60f},
+            {-0.20f, H * 0.60f}},
+           Shade(l.coat, 0.12f), {0, H * 0.7f});
+    b.Ellipse("face", "body", {0, H * 0.76f}, {0.34f, 0.30f}, Color{0x05, 0x04, 0x06}, false);
+    b.Ellipse("eyeGlow", "body", {0, H * 0.76f}, {0.62f, 0.42f}, Alpha(l.eye, 90), false);
+    b.Ellipse("eye", "body", {0, H * 0.76f}, {0.28f, 0.13f}, Shade(l.eye, 0.35f));
+    b.Ellipse("iris", "eye", {0, H * 0.76f}, {0.12f, 0.12f}, l.eye, false);
+    b.Ellipse("pupil", "eye", {0, H * 0.76f}, {0.035f, 0.11f}, kInkLine, false);
     for (int i = 0; i < 4; ++i) {
         float x = -0.36f + 0.24f * i;
         b.Poly("tendril" + std::to_string(i), "body",
@@ -619,11 +636,12 @@ FigureClip Hit(float L = 0.35f) {
 
 FigureClip Die(float L = 1.0f) {
     FigureClip c{"die", L, {}};
+    // Falls backwards and slides so the fallen body lies where the figure stood, then fades.
     c.keys = {Turn(0, "", 0),
               Turn(L * 0.6f, "", -82),
               Turn(L, "", -86),
               Offset(0, "", {}),
-              Offset(L * 0.6f, "", {0.1f, 0}),
+              Offset(L * 0.6f, "", {-0.5f, 0}),
               Fade(0, "", 1),
               Fade(L * 0.6f, "", 1),
               Fade(L, "", 0.25f),
@@ -672,7 +690,7 @@ void AddRoleClips(FigureRecipe& f, const std::string& role, const std::string& p
         } else {
             a.length = 0.8f;
             a.keys = {Offset(0, "", {}),
-                      Offset(0.8f, "", {0, 0.5f}),
+                      Offset(0.8f, "", {0, 0.3f}),
                       Scale(0, "", {0.4f, 0.4f}),
                       Scale(0.25f, "", {1.1f, 1.1f}),
                       Scale(0.8f, "", {0.7f, 0.7f}),

@@ -284,7 +284,7 @@ TexturePtr FigureStill(const engine::FigureRecipePtr& figure, std::string_view c
                             std::to_string(heightPx) + (flip ? "f" : "");
     return Cached(key, [&]() -> TexturePtr {
         const RectF b = Bounds(*figure);
-        const float ppu = heightPx * 0.9f / std::max(0.3f, b.Top());
+        const float ppu = heightPx * 0.78f / std::max(0.3f, b.Top());  // headroom for the clip's motion
         const int w = static_cast<int>(std::ceil(std::max(b.w, 0.5f) * ppu + heightPx * 0.2f));
         SurfaceCanvas canvas(w, heightPx);
         if (!canvas.r()) return nullptr;
