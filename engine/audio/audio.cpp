@@ -1,10 +1,10 @@
 #include "engine/audio/audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -24,10 +24,71 @@ struct DeviceState {
     int generation = 1;
     int channels = 0;
     std::vector<int> freeChannels;
+    SDL_AudioDeviceID device = 0;
+    int deviceChannels = 2;
 };
 DeviceState& Dev() {
     static DeviceState d;
     return d;
+}
+
+// One playing sound. Touched by the audio thread only under the device lock.
+struct Voice {
+    const std::int16_t* samples = nullptr;  // interleaved, the clip's own channel count
+    std::size_t frames = 0, pos = 0;
+    int sourceChannels = 2;
+    float gain = 1;
+    bool active = false, loop = false, paused = false;
+};
+std::vector<Voice>& Voices() {
+    static std::vector<Voice> v;
+    return v;
+}
+
+// Mixes every active voice into the device buffer (S16, interleaved), saturating.
+void MixInto(void*, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const int outChannels = Dev().deviceChannels;
+    const std::size_t frames = static_cast<std::size_t>(len) / sizeof(std::int16_t) / outChannels;
+    static thread_local std::vector<float> acc;
+    acc.assign(frames * outChannels, 0.0f);
+    for (Voice& v : Voices()) {
+        if (!v.active || v.paused || v.frames == 0) continue;
+        for (std::size_t f = 0; f < frames; ++f) {
+            if (v.pos >= v.frames) {
+                if (!v.loop) {
+                    v.active = false;
+                    break;
+                }
+                v.pos = 0;
+            }
+            const std::int16_t* in = v.samples + v.pos * v.sourceChannels;
+            for (int c = 0; c < outChannels; ++c)
+                acc[f * outChannels + c] += in[std::min(c, v.sourceChannels - 1)] * v.gain;
+            ++v.pos;
+        }
+    }
+    for (std::size_t i = 0; i < acc.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768.0f, 32767.0f));
+}
+
+// Runs f on the voice table with the audio thread held off.
+template <class F>
+void WithVoices(F&& f) {
+    auto& d = Dev();
+    if (d.device) SDL_LockAudioDevice(d.device);
+    f(Voices());
+    if (d.device) SDL_UnlockAudioDevice(d.device);
+}
+
+void GrowVoices(int count) {
+    WithVoices([&](std::vector<Voice>& v) { v.resize(static_cast<std::size_t>(count)); });
+}
+
+void HaltVoice(int c) {
+    WithVoices([&](std::vector<Voice>& v) {
+        if (c >= 0 && c < static_cast<int>(v.size())) v[static_cast<std::size_t>(c)].active = false;
+    });
 }
 
 struct Group {
@@ -62,7 +123,7 @@ int AcquireChannel() {
     if (!d.open) return -1;
     if (d.freeChannels.empty()) {
         int grown = d.channels + 16;
-        Mix_AllocateChannels(grown);
+        GrowVoices(grown);
         for (int c = grown - 1; c >= d.channels; --c) d.freeChannels.push_back(c);
         d.channels = grown;
     }
@@ -71,10 +132,17 @@ int AcquireChannel() {
     return c;
 }
 
+void SetVoicePaused(int c, bool paused) {
+    if (c < 0) return;
+    WithVoices([&](std::vector<Voice>& v) {
+        if (c < static_cast<int>(v.size())) v[static_cast<std::size_t>(c)].paused = paused;
+    });
+}
+
 void ReturnChannel(int c) {
     auto& d = Dev();
     if (c < 0 || !d.open) return;
-    Mix_HaltChannel(c);
+    HaltVoice(c);
     d.freeChannels.push_back(c);
 }
 
@@ -87,13 +155,12 @@ AudioClip::AudioClip(std::string name, float lengthSeconds, std::function<synth:
 
 AudioClip::~AudioClip() {
     if (pending_.valid()) pending_.wait();
-    if (chunk_) {
-        // Halts any channel still playing it before the samples go away.
-        if (Dev().open && chunkDevice_ == Dev().generation)
-            Mix_FreeChunk(chunk_);
-        else
-            SDL_free(chunk_);
-    }
+    // Halts any voice still playing the samples before they go away.
+    if (const std::int16_t* mine = pcm_.samples.data(); mine && Dev().open)
+        WithVoices([&](std::vector<Voice>& voices) {
+            for (Voice& v : voices)
+                if (v.samples == mine) v.active = false;
+        });
 }
 
 const synth::Pcm& AudioClip::Samples() {
@@ -111,19 +178,10 @@ void AudioClip::RenderAsync() {
     pending_ = std::async(std::launch::async, [this] { Samples(); });
 }
 
-Mix_Chunk* AudioClip::Chunk() {
-    auto& d = Dev();
-    if (!d.open) return nullptr;
-    if (chunk_ && chunkDevice_ == d.generation) return chunk_;
-    if (chunk_) SDL_free(chunk_);
-    chunk_ = nullptr;
+const synth::Pcm* AudioClip::Playable() {
+    if (!Dev().open) return nullptr;
     const synth::Pcm& pcm = Samples();
-    if (pcm.samples.empty()) return nullptr;
-    // The chunk borrows our samples; they live as long as this clip.
-    chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(pcm.samples.data())),
-                               static_cast<Uint32>(pcm.samples.size() * sizeof(std::int16_t)));
-    chunkDevice_ = d.generation;
-    return chunk_;
+    return pcm.samples.empty() || pcm.channels <= 0 ? nullptr : &pcm;
 }
 
 // ---- AudioClips ----
@@ -209,33 +267,35 @@ bool AudioDevice::Open(bool silent) {
         if (d.silent == silent) return true;
         Close();
     }
-    auto tryOpen = [&](bool dummy) -> bool {
+    // The silent device is our own mixer with no output: nobody hears it, so no SDL device
+    // (nor its audio thread) is opened; Mix can still be called on it.
+    auto openReal = [&]() -> bool {
         if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-            if (dummy) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
             d.ownsSubsystem = true;
-        } else if (dummy) {
-            const char* cur = SDL_GetCurrentAudioDriver();
-            if (!cur || std::string_view(cur) != "dummy") {
-                if (SDL_AudioInit("dummy") != 0) return false;
-            }
         }
-        return Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) == 0;
+        SDL_AudioSpec want{}, have{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = MixInto;
+        d.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (d.device == 0) return false;
+        d.deviceChannels = std::max<int>(1, have.channels);
+        return true;
     };
-    bool ok = tryOpen(silent);
-    if (!ok && !silent) {
-        Log::Warning(std::string("无法打开音频设备，改为静音运行: ") + Mix_GetError());
+    d.deviceChannels = 2;
+    if (!silent && !openReal()) {
+        Log::Warning(std::string("无法打开音频设备，改为静音运行: ") + SDL_GetError());
         silent = true;
-        ok = tryOpen(true);
-    }
-    if (!ok) {
-        Log::Warning(std::string("音频不可用: ") + SDL_GetError());
-        return false;
     }
     d.open = true;
     d.silent = silent;
     ++d.generation;
-    d.channels = Mix_AllocateChannels(kInitialChannels);
+    GrowVoices(kInitialChannels);
+    d.channels = kInitialChannels;
+    if (d.device) SDL_PauseAudioDevice(d.device, 0);
     d.freeChannels.clear();
     for (int c = d.channels - 1; c >= 0; --c) d.freeChannels.push_back(c);
     return true;
@@ -244,10 +304,11 @@ bool AudioDevice::Open(bool silent) {
 void AudioDevice::Close() {
     auto& d = Dev();
     if (!d.open) return;
-    Mix_HaltChannel(-1);
     // Sources keep their state and clock; they only lose their channels.
     for (AudioSource* s : Sources()) s->channel_ = -1;
-    Mix_CloseAudio();
+    if (d.device) SDL_CloseAudioDevice(d.device);
+    d.device = 0;
+    Voices().clear();
     d.open = false;
     ++d.generation;
     d.freeChannels.clear();
@@ -257,6 +318,18 @@ void AudioDevice::Close() {
         d.ownsSubsystem = false;
     }
 }
+
+void AudioDevice::Mix(std::int16_t* out, int frames) {
+    if (frames <= 0) return;
+    const int bytes = frames * Dev().deviceChannels * static_cast<int>(sizeof(std::int16_t));
+    if (!Dev().open) {
+        std::memset(out, 0, static_cast<std::size_t>(bytes));
+        return;
+    }
+    WithVoices([&](std::vector<Voice>&) { MixInto(nullptr, reinterpret_cast<Uint8*>(out), bytes); });
+}
+
+int AudioDevice::OutputChannels() { return Dev().deviceChannels; }
 
 bool AudioDevice::IsOpen() { return Dev().open; }
 bool AudioDevice::IsSilent() { return Dev().silent; }
@@ -340,15 +413,16 @@ void AudioSource::Play() {
 
 void AudioSource::StartChannel() {
     waitingForSamples_ = false;
-    Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
-    if (!chunk) return;
+    const synth::Pcm* pcm = clip ? clip->Playable() : nullptr;
+    if (!pcm) return;
     channel_ = AcquireChannel();
     if (channel_ < 0) return;
-    ApplyVolume();
-    if (Mix_PlayChannel(channel_, chunk, loop ? -1 : 0) < 0)
-        ReleaseChannel();
-    else if (state_ == State::Paused)
-        Mix_Pause(channel_);
+    const float gain = Gain();
+    const bool paused = state_ == State::Paused;
+    WithVoices([&](std::vector<Voice>& voices) {
+        Voice& v = voices[static_cast<std::size_t>(channel_)];
+        v = Voice{pcm->samples.data(), pcm->Frames(), 0, pcm->channels, gain, true, loop, paused};
+    });
 }
 
 void AudioSource::Stop() {
@@ -361,19 +435,24 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (state_ != State::Playing) return;
     state_ = State::Paused;
-    if (channel_ >= 0) Mix_Pause(channel_);
+    SetVoicePaused(channel_, true);
 }
 
 void AudioSource::UnPause() {
     if (state_ != State::Paused) return;
     state_ = State::Playing;
-    if (channel_ >= 0) Mix_Resume(channel_);
+    SetVoicePaused(channel_, false);
 }
+
+float AudioSource::Gain() const { return std::clamp(volume, 0.0f, 1.0f) * AudioMixer::GroupGain(group_); }
 
 void AudioSource::ApplyVolume() {
     if (channel_ < 0) return;
-    float v = std::clamp(volume, 0.0f, 1.0f) * AudioMixer::GroupGain(group_);
-    Mix_Volume(channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    const float gain = Gain();
+    WithVoices([&](std::vector<Voice>& voices) {
+        if (channel_ < static_cast<int>(voices.size()))
+            voices[static_cast<std::size_t>(channel_)].gain = gain;
+    });
 }
 
 void AudioSource::ReleaseChannel() {

@@ -1,10 +1,13 @@
 #pragma once
-// Audio on SDL2_mixer: clips by name, mixer groups with volumes in decibels, and sources.
+// Audio on SDL's audio device with a small mixer of our own: clips by name, mixer groups with
+// volumes in decibels, and sources. Every clip is synthesised, so no decoder is ever needed.
 //
 // Everything works without an audio device: sources keep their playing state and clock, and
 // clips know their length from the recipe, so game rules behave the same headless. With a
-// device open, sources play on mixer channels. Headless runs open SDL's silent "dummy" driver.
+// device open, sources play on mixer channels. Headless runs open the silent device, which mixes
+// only when asked.
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -15,8 +18,6 @@
 #include <vector>
 
 #include "engine/audio/synth.hpp"
-
-struct Mix_Chunk;
 
 namespace engine {
 
@@ -35,8 +36,8 @@ class AudioClip {
     const synth::Pcm& Samples();
     // Starts rendering on a worker thread (no change once rendered or started).
     void RenderAsync();
-    // The mixer's chunk for the open device; null without a device.
-    Mix_Chunk* Chunk();
+    // The samples to play on the open device (rendered on demand); null without a device or samples.
+    const synth::Pcm* Playable();
 
   private:
     std::string name_;
@@ -46,8 +47,6 @@ class AudioClip {
     std::atomic<bool> rendered_{false};
     std::future<void> pending_;
     synth::Pcm pcm_;
-    Mix_Chunk* chunk_ = nullptr;
-    int chunkDevice_ = 0;
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
@@ -71,12 +70,16 @@ class AudioClips {
 // The output device. Without one every call still works, silently.
 class AudioDevice {
   public:
-    // silent = SDL's dummy driver (headless). A real device that cannot open falls back to it.
+    // silent = no output at all (headless). A real device that cannot open falls back to it.
     static bool Open(bool silent);
     static void Close();
     static bool IsOpen();
     static bool IsSilent();
     static int SampleRate();
+    // Mixes the next frames of every playing source into out (interleaved, OutputChannels() per
+    // frame): what the device plays. Tests call it on the silent device, which has no output.
+    static void Mix(std::int16_t* out, int frames);
+    static int OutputChannels();
     // Changes whenever the device is reopened; clips rebuild their chunks on it.
     static int Generation();
 };
@@ -131,6 +134,7 @@ class AudioSource {
     friend class AudioDevice;
     enum class State { Stopped, Playing, Paused };
     void ApplyVolume();
+    float Gain() const;
     void StartChannel();
     void ReleaseChannel();
 

@@ -126,6 +126,7 @@ void LightPass::End() {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_FRect dst{0, 0, w_ * static_cast<float>(kDownscale), h_ * static_cast<float>(kDownscale)};
+    r.FlushClear();
     SDL_RenderCopyF(r.Sdl(), t, nullptr, &dst);
 }
 
@@ -136,6 +137,7 @@ void LightPass::DrawShade(Renderer2D& r, int fw, int fh) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_Rect dst{0, 0, fw, fh};
+    r.FlushClear();
     SDL_RenderCopy(r.Sdl(), t, nullptr, &dst);
 }
 

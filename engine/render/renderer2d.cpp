@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -78,51 +80,116 @@ int Renderer2D::SegmentsFor(float radius) {
     return std::clamp(static_cast<int>(std::ceil(radius * 0.75f)), 12, 96);
 }
 
+void Renderer2D::DeferClear(Color c) {
+    pendingClear_ = c;
+    // Once a frame. Screen-sized fill textures serve fades; they go once no fade has used them
+    // for a second or so, rather than holding several screens of memory for good.
+    ++frame_;
+    std::erase_if(fills_, [this](const FillCache& f) { return f.lastFrame + 60 < frame_; });
+}
+
+void Renderer2D::FlushClear() {
+    if (!pendingClear_) return;
+    Color c = *pendingClear_;
+    pendingClear_.reset();
+    Clear(c);
+}
+
 void Renderer2D::Clear(Color c) {
+    pendingClear_.reset();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
+Renderer2D::FillCache& Renderer2D::FillCache::operator=(FillCache&& o) noexcept {
+    if (this == &o) return *this;
+    this->~FillCache();
+    color = o.color;
+    texture = std::exchange(o.texture, nullptr);
+    owner = o.owner;
+    generation = o.generation;
+    width = o.width;
+    height = o.height;
+    lastUse = o.lastUse;
+    lastFrame = o.lastFrame;
+    return *this;
+}
+
+Renderer2D::FillCache::~FillCache() {
+    // Only while its renderer is still the one it was made for; a destroyed renderer freed it.
+    if (texture && owner && RendererGeneration(owner) == generation) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
 bool Renderer2D::FillFromCache(const RectF& r, SDL_Color c) {
     Vec2 size = OutputSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     int x0 = std::max(0, static_cast<int>(std::lround(r.x))),
         y0 = std::max(0, static_cast<int>(std::lround(r.y)));
-    int x1 = std::min(static_cast<int>(size.x), static_cast<int>(std::lround(r.Right())));
-    int y1 = std::min(static_cast<int>(size.y), static_cast<int>(std::lround(r.Top())));
+    int x1 = std::min(w, static_cast<int>(std::lround(r.Right())));
+    int y1 = std::min(h, static_cast<int>(std::lround(r.Top())));
     if (x1 <= x0 || y1 <= y0) return true;
-    Color want{c.r, c.g, c.b, c.a};
+    // Keyed by colour without alpha: a fade changes its alpha every frame.
+    Color want{c.r, c.g, c.b, 255};
+    std::uint64_t gen = UseRenderer(renderer_);
     FillCache* hit = nullptr;
     for (auto& f : fills_)
-        if (f.color == want && f.texture->Width() == static_cast<int>(size.x) &&
-            f.texture->Height() == static_cast<int>(size.y))
+        if (f.color == want && f.width == w && f.height == h && f.owner == renderer_ && f.generation == gen)
             hit = &f;
     if (!hit) {
-        if (fills_.size() >= 3) {
+        if (fills_.size() >= 2) {
             auto old = std::min_element(
                 fills_.begin(), fills_.end(),
                 [](const FillCache& a, const FillCache& b) { return a.lastUse < b.lastUse; });
             fills_.erase(old);
         }
-        fills_.push_back(
-            {want, Texture::Create(static_cast<int>(size.x), static_cast<int>(size.y), want), 0});
+        // The screen's own format, so the copy takes SDL's same-format blend path.
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) return false;
+        // Filled a band at a time so that making it never holds a second screen of memory.
+        constexpr int kBand = 32;
+        std::vector<std::uint32_t> band(
+            static_cast<std::size_t>(w) * kBand,
+            0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+        for (int y = 0; y < h; y += kBand) {
+            SDL_Rect rows{0, y, w, std::min(kBand, h - y)};
+            SDL_UpdateTexture(t, &rows, band.data(), w * 4);
+        }
+        FillCache f;
+        f.color = want;
+        f.texture = t;
+        f.owner = renderer_;
+        f.generation = gen;
+        f.width = w;
+        f.height = h;
+        fills_.push_back(std::move(f));
         hit = &fills_.back();
-        hit->texture->filter = FilterMode::Point;
     }
     hit->lastUse = ++fillUses_;
-    SDL_Texture* t = hit->texture->Gpu(renderer_);
-    if (!t) return false;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
+    hit->lastFrame = frame_;
+    SDL_SetTextureBlendMode(hit->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(hit->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(hit->texture, c.a);
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderCopy(renderer_, t, &rect, &rect);
+    BeforeDraw();
+    SDL_RenderCopy(renderer_, hit->texture, &rect, &rect);
     return true;
 }
 
 void Renderer2D::FillRect(const RectF& r, Color c) {
     SDL_Color s = Sc(c);
     if (s.a == 0 || r.Empty() || ClipEmpty()) return;
+    if (pendingClear_) {
+        Vec2 size = OutputSize();
+        bool covers = s.a == 255 && blend_ == BlendMode::Blend && clips_.empty() && targets_.empty() &&
+                      r.x <= 0 && r.y <= 0 && r.Right() >= size.x && r.Top() >= size.y;
+        if (covers)
+            pendingClear_.reset();
+        else
+            FlushClear();
+    }
     if (software_ && s.a < 255 && blend_ == BlendMode::Blend && r.w * r.h >= 16384 && FillFromCache(r, s))
         return;
     // Opaque colour needs no blending, which is much faster on the software renderer.
@@ -146,6 +213,7 @@ void Renderer2D::Submit(SDL_Texture* tex) {
         idx_.clear();
         return;
     }
+    BeforeDraw();
     if (!tex) {
         bool opaque =
             blend_ == BlendMode::Blend &&
@@ -177,23 +245,15 @@ void Renderer2D::AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col
     }
 }
 
-namespace {
-// Outline of a rounded rectangle, clockwise in screen space, corners of radius rad.
-template <class F>
-void RoundedOutline(const RectF& r, float rad, int perCorner, F&& emit) {
-    struct Corner {
-        float cx, cy, a0;
-    } corners[4] = {{r.Right() - rad, r.y + rad, -kPi / 2},
-                    {r.Right() - rad, r.Top() - rad, 0},
-                    {r.x + rad, r.Top() - rad, kPi / 2},
-                    {r.x + rad, r.y + rad, kPi}};
-    for (const auto& k : corners)
-        for (int i = 0; i <= perCorner; ++i) {
-            float a = k.a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(perCorner);
-            emit(k.cx + std::cos(a) * rad, k.cy + std::sin(a) * rad);
-        }
+void Renderer2D::AddCornerFan(Vec2 c, float r, float a0, int segs, SDL_Color col) {
+    int base = static_cast<int>(verts_.size());
+    verts_.push_back({{c.x, c.y}, col, {0, 0}});
+    for (int i = 0; i <= segs; ++i) {
+        float a = a0 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(segs);
+        verts_.push_back({{c.x + std::cos(a) * r, c.y + std::sin(a) * r}, col, {0, 0}});
+    }
+    for (int i = 0; i < segs; ++i) idx_.insert(idx_.end(), {base, base + 1 + i, base + 2 + i});
 }
-}  // namespace
 
 void Renderer2D::FillRoundedRect(const RectF& r, float radius, Color c) {
     if (r.Empty()) return;
@@ -204,15 +264,23 @@ void Renderer2D::FillRoundedRect(const RectF& r, float radius, Color c) {
     }
     SDL_Color s = Sc(c);
     if (s.a == 0) return;
-    int per = std::clamp(static_cast<int>(radius * 0.5f), 4, 16);
-    verts_.push_back({{r.Center().x, r.Center().y}, s, {0, 0}});
-    RoundedOutline(r, radius, per, [&](float x, float y) { verts_.push_back({{x, y}, s, {0, 0}}); });
-    int n = static_cast<int>(verts_.size()) - 1;
-    for (int i = 0; i < n; ++i) {
-        idx_.push_back(0);
-        idx_.push_back(1 + i);
-        idx_.push_back(1 + (i + 1) % n);
+    // Three rectangles and four corner fans: the software rasteriser tests every pixel of a
+    // triangle's bounding box, so one big fan over the whole shape costs many times more.
+    // Edges snap to whole pixels so that translucent parts neither overlap nor leave seams.
+    float x0 = std::round(r.x), y0 = std::round(r.y), x1 = std::round(r.Right()), y1 = std::round(r.Top());
+    float rad = std::min(std::round(radius), std::floor(std::min(x1 - x0, y1 - y0) * 0.5f));
+    if (rad < 1) {
+        FillRect({x0, y0, x1 - x0, y1 - y0}, c);
+        return;
     }
+    FillRect({x0 + rad, y0, x1 - x0 - 2 * rad, y1 - y0}, c);
+    FillRect({x0, y0 + rad, rad, y1 - y0 - 2 * rad}, c);
+    FillRect({x1 - rad, y0 + rad, rad, y1 - y0 - 2 * rad}, c);
+    int per = std::clamp(static_cast<int>(rad * 0.5f), 4, 16);
+    AddCornerFan({x1 - rad, y0 + rad}, rad, -kPi / 2, per, s);
+    AddCornerFan({x1 - rad, y1 - rad}, rad, 0, per, s);
+    AddCornerFan({x0 + rad, y1 - rad}, rad, kPi / 2, per, s);
+    AddCornerFan({x0 + rad, y0 + rad}, rad, kPi, per, s);
     Submit(nullptr);
 }
 
@@ -347,6 +415,7 @@ void Renderer2D::DrawTexture(Texture& tex, const RectF& src, const RectF& dst, C
     if (s.a == 0) return;
     SDL_Texture* t = tex.Gpu(renderer_);
     if (!t) return;
+    BeforeDraw();
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
     SDL_SetTextureBlendMode(t, (tex.Opaque() && s.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -397,6 +466,7 @@ void Renderer2D::DrawSliced(const Sprite& sp, const RectF& dst, Color tint, floa
 
 void Renderer2D::DrawTarget(RenderTarget& target, const RectF& dst, BlendMode mode, Color tint) {
     if (!target.Sdl()) return;
+    BeforeDraw();
     SDL_Color s = Sc(tint);
     SDL_SetTextureBlendMode(target.Sdl(), ToSdl(mode));
     SDL_SetTextureColorMod(target.Sdl(), s.r, s.g, s.b);
@@ -436,6 +506,8 @@ void Renderer2D::PopAlpha() {
 }
 
 void Renderer2D::PushTarget(RenderTarget& target) {
+    // The held-back clear belongs to the frame, not to the target about to be drawn into.
+    BeforeDraw();
     targets_.push_back({SDL_GetRenderTarget(renderer_), clips_});
     clips_.clear();
     SDL_SetRenderTarget(renderer_, target.Sdl());

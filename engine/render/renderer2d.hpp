@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,11 @@ class Renderer2D {
     Vec2 OutputSize() const;
 
     void Clear(Color c);
+    // Holds the frame's clear back until something is drawn: an opaque fill of the whole
+    // output replaces it, any other drawing carries it out first.
+    void DeferClear(Color c);
+    // Carries out a clear still held back.
+    void FlushClear();
     // Blend mode for untextured drawing (rectangles and geometry); Blend by default.
     void SetBlendMode(BlendMode m) { blend_ = m; }
     BlendMode GetBlendMode() const { return blend_; }
@@ -95,6 +101,10 @@ class Renderer2D {
 
   private:
     void ApplyClip();
+    void BeforeDraw() {
+        if (pendingClear_) FlushClear();
+    }
+    void AddCornerFan(Vec2 c, float r, float a0, int segs, SDL_Color col);
     SDL_Color Sc(Color c) const;
     void Submit(SDL_Texture* tex);
     void AddArc(Vec2 c, float r, float a0, float a1, int segs, Color col);
@@ -102,15 +112,26 @@ class Renderer2D {
     // Software renderer: large translucent fills are copied from a screen-sized texture of
     // their colour, which blends several times faster than a filled rectangle there.
     bool FillFromCache(const RectF& r, SDL_Color c);
+    // One opaque screen-sized texture per colour, drawn with the fill's alpha as alpha mod.
     struct FillCache {
+        FillCache() = default;
+        FillCache(FillCache&& o) noexcept { *this = std::move(o); }
+        FillCache& operator=(FillCache&& o) noexcept;
+        ~FillCache();
         Color color;
-        TexturePtr texture;
+        SDL_Texture* texture = nullptr;
+        SDL_Renderer* owner = nullptr;
+        std::uint64_t generation = 0;
+        int width = 0, height = 0;
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;
     };
+    std::uint64_t frame_ = 0;
     std::vector<FillCache> fills_;
     std::uint64_t fillUses_ = 0;
 
     SDL_Renderer* renderer_;
+    std::optional<Color> pendingClear_;
     BlendMode blend_ = BlendMode::Blend;
     bool software_ = false;
     std::vector<SDL_Vertex> verts_;

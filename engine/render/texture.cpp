@@ -1,7 +1,6 @@
 #include "engine/render/texture.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/base/log.hpp"
+#include "engine/render/png.hpp"
 
 namespace engine {
 
@@ -84,10 +84,10 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return nullptr;
-    auto tex = FromSurface(s);
-    SDL_FreeSurface(s);
+    png::Image image;
+    if (!png::Read(path, image)) return nullptr;
+    auto tex = Create(image.width, image.height);
+    std::memcpy(tex->pixels_.data(), image.rgba.data(), image.rgba.size());
     return tex;
 }
 
@@ -173,8 +173,7 @@ SDL_Surface* Texture::AsSurface() {
 }
 
 bool Texture::SavePng(const std::string& path) {
-    SDL_Surface* s = AsSurface();
-    return s && IMG_SavePNG(s, path.c_str()) == 0;
+    return png::Write(path, width_, height_, pixels_.data(), width_ * 4, false);
 }
 
 void ForgetRendererTextures(SDL_Renderer* renderer) {

@@ -122,14 +122,27 @@ void Runtime::Frame(double measuredDelta) {
     w.CompactComponents();
 }
 
+namespace {
+// Carries out the frame's clear if nobody has done or taken it yet.
+void ClearNow(World& w) {
+    if (w.deferredClearFlusher) w.deferredClearFlusher();
+    if (!w.clearPending || !w.renderer) return;
+    w.clearPending = false;
+    SDL_SetRenderDrawBlendMode(w.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(w.renderer, w.clearColor.r, w.clearColor.g, w.clearColor.b, w.clearColor.a);
+    SDL_RenderClear(w.renderer);
+}
+}  // namespace
+
 void Runtime::Render(bool present) {
     World& w = World::Get();
     if (!w.renderer) return;
     RenderContext ctx = CurrentRenderContext();
     SDL_SetRenderTarget(w.renderer, nullptr);
-    SDL_SetRenderDrawColor(w.renderer, w.clearColor.r, w.clearColor.g, w.clearColor.b, w.clearColor.a);
-    SDL_RenderClear(w.renderer);
+    // The clear waits for the first hook: a frame that an opaque layer covers needs none.
+    w.clearPending = true;
     w.renderHooks.Call(ctx);
+    ClearNow(w);
     if (present) SDL_RenderPresent(w.renderer);
 }
 
@@ -154,6 +167,8 @@ void Runtime::ResetAll() {
     w.window = nullptr;
     w.renderer = nullptr;
     w.clearColor = SDL_Color{0, 0, 0, 255};
+    w.clearPending = false;
+    w.deferredClearFlusher = nullptr;
     Time::Reset();
     Time::SetFixedFrameStep(0);
     Input::Reset();
@@ -201,7 +216,28 @@ void Runtime::RemoveFrameHook(int id) {
 }
 
 int Runtime::AddRenderHook(int order, std::function<void(const RenderContext&)> hook) {
+    // An ordinary hook draws straight onto the frame, so it finds the frame cleared.
+    return World::Get().renderHooks.Add(
+        [hook = std::move(hook)](const RenderContext& ctx) {
+            ClearNow(World::Get());
+            hook(ctx);
+        },
+        order);
+}
+
+int Runtime::AddDeferredClearRenderHook(int order, std::function<void(const RenderContext&)> hook) {
     return World::Get().renderHooks.Add(std::move(hook), order);
+}
+
+void Runtime::SetDeferredClearFlusher(std::function<void()> flusher) {
+    World::Get().deferredClearFlusher = std::move(flusher);
+}
+
+std::optional<SDL_Color> Runtime::TakePendingClear() {
+    World& w = World::Get();
+    if (!w.clearPending) return std::nullopt;
+    w.clearPending = false;
+    return w.clearColor;
 }
 void Runtime::RemoveRenderHook(int id) { World::Get().renderHooks.Remove(id); }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -58,6 +59,13 @@ class Runtime {
 
     // Lower order draws first (world before UI). Run between clearing and presenting.
     static int AddRenderHook(int order, std::function<void(const RenderContext&)> hook);
+    // A hook that takes over the frame's clear: it calls TakePendingClear and clears only where
+    // nothing opaque covers the frame. Before any ordinary hook runs, the flusher (set by the
+    // owner of such hooks) must carry out a clear it is still holding back.
+    static int AddDeferredClearRenderHook(int order, std::function<void(const RenderContext&)> hook);
+    static void SetDeferredClearFlusher(std::function<void()> flusher);
+    // The clear colour when this frame has not been cleared yet (and marks it handed over).
+    static std::optional<SDL_Color> TakePendingClear();
     static void RemoveRenderHook(int id);
 
     // The drawing output, set by the window host (or a test); null when there is none.

@@ -155,6 +155,8 @@ struct World {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Color clearColor{0, 0, 0, 255};
+    bool clearPending = false;
+    std::function<void()> deferredClearFlusher;
 
     // ---- objects (object.cpp, world.cpp)
     static void SetScene(GameObject* o, Scene* scene);

@@ -1,8 +1,8 @@
 #include "engine/sdl/sdl_host.hpp"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
+
+#include "engine/render/png.hpp"
 
 namespace engine {
 
@@ -21,7 +21,6 @@ bool SdlHost::Open(const SdlHostConfig& config, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
-    IMG_Init(IMG_INIT_PNG);
 
     if (headless_) {
         surface_ =
@@ -56,7 +55,6 @@ void SdlHost::Close() {
     surface_ = nullptr;
     window_ = nullptr;
     if (sdlStarted_) {
-        IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         sdlStarted_ = false;
     }
@@ -93,8 +91,9 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::filesystem::path& path, 
     if (ok) {
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        ok = IMG_SavePNG(shot, path.string().c_str()) == 0;
-        if (!ok && error) *error = std::string("无法写入 PNG：") + IMG_GetError();
+        std::string why;
+        ok = png::Write(path, w, h, shot->pixels, shot->pitch, true, &why);
+        if (!ok && error) *error = "无法写入 PNG：" + why;
     }
     SDL_FreeSurface(shot);
     return ok;

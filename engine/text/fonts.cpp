@@ -1,9 +1,14 @@
 #include "engine/text/fonts.hpp"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -16,8 +21,40 @@ namespace engine {
 
 namespace {
 
+// A font file mapped once and shared by every size and style opened from it: the CJK faces are
+// large, and opening the file again for each size read it whole each time.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = p;
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(data_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool Ok() const { return data_ != nullptr; }
+    // A stream over the mapping for SDL_ttf; the mapping outlives every font opened from it.
+    SDL_RWops* Stream() const { return SDL_RWFromConstMem(data_, static_cast<int>(size_)); }
+
+  private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct FontState {
     bool ttfStarted = false;
+    std::map<std::string, std::unique_ptr<MappedFile>> files;
     std::optional<FontFile> overrides[2];
     std::optional<FontFile> located[2];
     std::map<std::tuple<int, int, bool, int>, TTF_Font*> fonts;
@@ -54,6 +91,15 @@ std::optional<FontFile> FindWithFontconfig(const char* family, const char* style
     return out;
 }
 
+TTF_Font* OpenShared(FontState& s, const FontFile& file, int pixelSize) {
+    auto& mapped = s.files[file.path];
+    if (!mapped) mapped = std::make_unique<MappedFile>(file.path);
+    // Files that cannot be mapped (odd file systems) are opened the ordinary way.
+    if (!mapped->Ok()) return TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+    SDL_RWops* rw = mapped->Stream();
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, file.index) : nullptr;
+}
+
 }  // namespace
 
 bool Fonts::Init() {
@@ -74,6 +120,7 @@ void Fonts::Shutdown() {
     for (TTF_Font* f : unique) TTF_CloseFont(f);
     s.fonts.clear();
     s.advances.clear();
+    s.files.clear();
     s.located[0].reset();
     s.located[1].reset();
     if (s.ttfStarted) TTF_Quit();
@@ -123,8 +170,7 @@ TTF_Font* Fonts::Get(FontFace face, int pixelSize, bool bold, int outline) {
     auto key = std::make_tuple(static_cast<int>(face), pixelSize, bold, outline);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
     FontFile file = Locate(face);
-    TTF_Font* font =
-        file.path.empty() ? nullptr : TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+    TTF_Font* font = file.path.empty() ? nullptr : OpenShared(s, file, pixelSize);
     if (!font && face == FontFace::Serif) {
         // A missing title face falls back to the body face rather than showing nothing.
         font = Get(FontFace::Sans, pixelSize, bold, outline);

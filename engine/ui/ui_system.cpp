@@ -53,14 +53,24 @@ void UpdateScreenSize() {
     }
 }
 
+// Hands the frame's clear to the renderer, which skips it when an opaque layer covers the frame.
+void TakeClear(Renderer2D& r) {
+    if (auto c = Runtime::TakePendingClear()) r.DeferClear(Color{c->r, c->g, c->b, c->a});
+}
+
 void DrawWorld(const RenderContext& ctx) {
-    if (Renderer2D* r = RendererFor(ctx.renderer)) RenderWorld(*r);
+    Renderer2D* r = RendererFor(ctx.renderer);
+    if (!r) return;
+    TakeClear(*r);
+    RenderWorld(*r);
 }
 
 void DrawCanvases(const RenderContext& ctx) {
     Renderer2D* r = RendererFor(ctx.renderer);
     if (!r) return;
+    TakeClear(*r);
     for (Canvas* c : Canvas::ActiveCanvases()) c->Draw(*r);
+    r->FlushClear();
     auto& u = U();
     if (u.shot == UiSystem::ShotState::Pending) {
         std::string err;
@@ -84,8 +94,11 @@ void InstallHooks() {
         UpdateScreenSize();
         UiSystem::LayoutAll();
     });
-    Runtime::AddRenderHook(0, DrawWorld);
-    Runtime::AddRenderHook(1000, DrawCanvases);
+    Runtime::AddDeferredClearRenderHook(0, DrawWorld);
+    Runtime::AddDeferredClearRenderHook(1000, DrawCanvases);
+    Runtime::SetDeferredClearFlusher([] {
+        if (U().renderer) U().renderer->FlushClear();
+    });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Effects as figures, figure stills, and the contact sheet that shows the whole look at once.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>

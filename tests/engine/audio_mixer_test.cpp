@@ -128,4 +128,78 @@ TEST_F(AudioMixerTest, SilentDevicePlaysWithoutHanging) {
     longOne.Stop();
 }
 
+// A clip of fixed samples, so that what the mixer writes can be read off exactly.
+AudioClipPtr FixedClip(const char* name, std::vector<std::int16_t> samples, int channels) {
+    return std::make_shared<AudioClip>(name, 1.0f, [samples, channels] {
+        synth::Pcm pcm;
+        pcm.channels = channels;
+        pcm.samples = samples;
+        return pcm;
+    });
+}
+
+struct MixCase {
+    const char* name;
+    std::vector<std::int16_t> first;  // interleaved samples of the first source
+    int firstChannels;
+    std::vector<std::int16_t> second;  // a second source at the same time (may be empty)
+    float volume;
+    bool loop;
+    bool pauseFirst;
+    std::vector<std::int16_t> want;  // the first frames the device plays, stereo
+};
+
+// What the device hears: gain, saturation of two loud sources, a mono clip on both sides, a
+// loop starting over, a one-shot falling silent at its end, a paused source silent.
+TEST_F(AudioMixerTest, MixesSourcesIntoTheOutput) {
+    const std::vector<MixCase> cases = {
+        {"half volume",
+         {1000, -1000, 2000, -2000},
+         2,
+         {},
+         0.5f,
+         false,
+         false,
+         {500, -500, 1000, -1000, 0, 0}},
+        {"saturates", {30000, -30000}, 2, {30000, -30000}, 1.0f, false, false, {32767, -32768, 0, 0, 0, 0}},
+        {"mono on both sides", {100, 200}, 1, {}, 1.0f, false, false, {100, 100, 200, 200, 0, 0}},
+        {"loop starts over", {7, 8}, 2, {}, 1.0f, true, false, {7, 8, 7, 8, 7, 8}},
+        {"paused is silent", {7, 8}, 2, {}, 1.0f, false, true, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AudioDevice::Open(true));
+        ASSERT_EQ(AudioDevice::OutputChannels(), 2);
+        AudioSource a("SFX"), b("SFX");
+        a.clip = FixedClip("a", c.first, c.firstChannels);
+        a.volume = c.volume;
+        a.loop = c.loop;
+        a.Play();
+        if (c.pauseFirst) a.Pause();
+        if (!c.second.empty()) {
+            b.clip = FixedClip("b", c.second, 2);
+            b.Play();
+        }
+        std::vector<std::int16_t> out(c.want.size(), 123);
+        AudioDevice::Mix(out.data(), static_cast<int>(out.size() / 2));
+        EXPECT_EQ(out, c.want);
+        AudioDevice::Close();
+    }
+}
+
+// A clip that goes away while it sounds is cut off, never read after it is freed.
+TEST_F(AudioMixerTest, AFreedClipFallsSilent) {
+    ASSERT_TRUE(AudioDevice::Open(true));
+    AudioSource a("SFX");
+    a.clip = FixedClip("a", std::vector<std::int16_t>(64, 900), 2);
+    a.loop = true;
+    a.Play();
+    std::vector<std::int16_t> out(8);
+    AudioDevice::Mix(out.data(), 4);
+    EXPECT_EQ(out[0], 900);
+    a.clip.reset();  // the source's reference was the last one
+    AudioDevice::Mix(out.data(), 4);
+    EXPECT_EQ(out, std::vector<std::int16_t>(8, 0));
+}
+
 }  // namespace

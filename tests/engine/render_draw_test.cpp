@@ -148,6 +148,56 @@ TEST_F(SoftwareCanvas, TileLayerDrawsOnlyVisibleChunksAtCameraScale) {
     EXPECT_EQ(layer.GetTile(20, 20), green);
 }
 
+// A translucent rounded rectangle is built from several pieces: none may overlap (a darker seam)
+// or leave a gap (a black line), at whole and fractional positions alike.
+TEST_F(SoftwareCanvas, TranslucentRoundedRectHasNoSeams) {
+    const Color half{255, 255, 255, 128};
+    for (float offset : {0.0f, 0.3f, 0.5f, 0.7f}) {
+        SCOPED_TRACE(offset);
+        r_->Clear(Color::Black());
+        r_->FillRoundedRect({6 + offset, 6 + offset, 50, 40}, 10, half);
+        const Color inside = At(31, 26);
+        EXPECT_GT(inside.r, 100);
+        EXPECT_LT(inside.r, 150);
+        // Every pixel along the lines through the middle, the corner fans included, is the same
+        // (fills and triangles may round one level apart; a seam is far off either way).
+        for (int x = 8; x <= 54; ++x) EXPECT_TRUE(Near(At(x, 26), inside, 2)) << "x=" << x;
+        for (int y = 8; y <= 44; ++y) EXPECT_TRUE(Near(At(31, y), inside, 2)) << "y=" << y;
+        for (int i = 12; i <= 16; ++i) EXPECT_TRUE(Near(At(i, i), inside, 2)) << "diagonal " << i;
+        EXPECT_EQ(At(7, 7), Color::Black());  // the corner itself stays cut away
+    }
+}
+
+// The frame's clear is held back; an opaque fill of the whole frame replaces it, anything else
+// (a smaller fill, a texture, a target) gets a cleared frame first.
+TEST_F(SoftwareCanvas, DeferredClearHappensUnlessTheFrameIsCovered) {
+    const Color clear{10, 20, 30}, red{255, 0, 0}, green{0, 255, 0};
+    r_->FillRect({0, 0, 64, 64}, red);
+    r_->DeferClear(clear);
+    r_->FillRect({0, 0, 8, 8}, green);  // does not cover the frame: the clear comes first
+    EXPECT_TRUE(Near(At(4, 4), green, 0));
+    EXPECT_TRUE(Near(At(40, 40), clear, 0));
+
+    r_->DeferClear(clear);
+    r_->FillRect({-2, -2, 70, 70}, red);  // covers everything: no clear needed
+    EXPECT_TRUE(Near(At(40, 40), red, 0));
+
+    r_->DeferClear(clear);
+    r_->FillRect({0, 0, 64, 64}, Color{0, 255, 0, 128});  // translucent: the clear shows through
+    EXPECT_TRUE(Near(At(40, 40), Color{5, 138, 15}, 4)) << int(At(40, 40).g);
+
+    r_->FillRect({0, 0, 64, 64}, red);
+    r_->DeferClear(clear);
+    auto tex = Texture::Create(4, 4, green);
+    r_->DrawTexture(*tex, {}, {0, 0, 4, 4});
+    EXPECT_TRUE(Near(At(40, 40), clear, 0));
+
+    r_->FillRect({0, 0, 64, 64}, red);
+    r_->DeferClear(clear);
+    r_->FlushClear();  // nothing drawn at all: the frame is still cleared
+    EXPECT_TRUE(Near(At(40, 40), clear, 0));
+}
+
 TEST(CameraMath, ConvertsBothWaysAndConfines) {
     CameraView v{{10, 5}, 4, {540, 960}};
     Vec2 s = v.WorldToScreen({10, 5});

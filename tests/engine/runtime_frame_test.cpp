@@ -1,5 +1,4 @@
 // The frame loop: phase order, fixed steps, the clock and the hooks.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/test_runtime.hpp"
@@ -178,19 +178,12 @@ TEST(RuntimeFrameTest, ScreenshotOfTheSoftwareRenderer) {
     auto path = rt.dataDir() / "shot.png";
     ASSERT_TRUE(rt.SaveScreenshot(path));
     // Read the file back: top-left is the drawn square, elsewhere the clear colour.
-    SDL_Surface* loaded = IMG_Load(path.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(argb, nullptr);
-    EXPECT_EQ(argb->w, 64);
-    EXPECT_EQ(argb->h, 32);
-    auto pixel = [argb](int x, int y) {
-        return static_cast<const Uint32*>(argb->pixels)[y * (argb->pitch / 4) + x];
-    };
-    EXPECT_EQ(pixel(0, 0), 0xffe3d4b9u);
-    EXPECT_EQ(pixel(40, 20), 0xff3a2f23u);
-    SDL_FreeSurface(argb);
+    auto loaded = Texture::LoadPng(path.string());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 64);
+    EXPECT_EQ(loaded->Height(), 32);
+    EXPECT_EQ(loaded->GetPixel(0, 0), (Color{0xe3, 0xd4, 0xb9, 255}));
+    EXPECT_EQ(loaded->GetPixel(40, 20), (Color{0x3a, 0x2f, 0x23, 255}));
 }
 
 }  // namespace
