@@ -44,21 +44,7 @@ const MapLevelDetails* LargestLevel() {
     return best;
 }
 
-// Writing, reading and copying one 540 x 960 RGBA frame.
-void BM_RuinsFloor_ThreeFramePasses540x960(benchmark::State& state) {
-    std::vector<std::uint32_t> a(kW * kH), b(kW * kH);
-    std::uint32_t v = 1;
-    for (auto _ : state) {
-        std::fill(a.begin(), a.end(), v++);
-        std::uint64_t sum = 0;
-        for (std::uint32_t x : a) sum += x;
-        std::memcpy(b.data(), a.data(), a.size() * sizeof(std::uint32_t));
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_RuinsFloor_ThreeFramePasses540x960)->Unit(benchmark::kMicrosecond);
+// The frame floor is BM_Floor_ThreeFramePasses/540/960 (floor_bench.cpp).
 
 void BM_RuinsFrameLargestLevel540x960(benchmark::State& state) {
     engine::Log::SetConsole(false);

@@ -144,9 +144,8 @@ bool Renderer2D::FillFromCache(const RectF& r, SDL_Color c) {
                 [](const FillCache& a, const FillCache& b) { return a.lastUse < b.lastUse; });
             fills_.erase(old);
         }
-        // The screen's own format, so the copy takes SDL's same-format blend path.
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        // No alpha channel: with the fill alpha as alpha mod, SDL blends it on its fast path.
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return false;
         // Filled a band at a time so that making it never holds a second screen of memory.
         constexpr int kBand = 32;
