@@ -18,6 +18,9 @@ class WallClock {
     static void SetOffset(std::chrono::seconds offset);
     static void Advance(std::chrono::seconds by);
     static std::chrono::seconds Offset();
+    // Stops the clock at `at` (tests that compare exact seconds); Advance still moves it,
+    // SetOffset and Reset let it run again.
+    static void Freeze(TimePoint at);
     static void Reset();
 };
 

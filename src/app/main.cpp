@@ -5,6 +5,7 @@
 //   --no-taptap / --taptap                store-platform build switch (default from content/platform.json)
 //   --art-sheet FILE.png                  writes the contact sheet of every picture and clip frame, then
 //   exits
+//   --ad-seconds S                        length of the local advert video (default 5)
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "items/inventory_screen.hpp"
 #include "items/inventory_ui_manager.hpp"
+#include "online/ad_services.hpp"
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     LoadTables(cmd, exe);
 
     AudioServices::Register();
+    AdServices::Register(cmd);
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     // After the ruins screen, so that the backpack and the prop bar join its GameUI.
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
         ContentScenes::BuildPersistent(persistent);
         persistent.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
         AudioServices::BuildPersistent(persistent);
+        AdServices::BuildPersistent(persistent);
     });
     return app.Run();
 }

@@ -1,5 +1,6 @@
 #include "core/model/game_data.hpp"
 
+#include "core/model/game_state.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/save_store.hpp"
 
@@ -31,6 +32,7 @@ void GameData::ResetAll() {
     // Live-object hooks the explorer and the run driver install; none may outlive a reset.
     PlayerInfo::explorerSnapshot = nullptr;
     GameInfo::poisonCircleRadiusSource = nullptr;
+    GameState::Reset();
 }
 
 SaveData* GameData::Save() { return boundStore ? boundStore->CurrentSave() : nullptr; }

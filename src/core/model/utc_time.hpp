@@ -8,6 +8,8 @@
 
 namespace utc_time {
 inline std::chrono::system_clock::time_point Now() { return engine::WallClock::Now(); }
+// Unix seconds (UTC) of Now().
+inline long long UnixNow() { return engine::WallClock::UnixSeconds(); }
 // "yyyy-MM-dd HH:mm:ss"
 std::string DateTimeText(std::chrono::system_clock::time_point t = Now());
 // "yyyy-MM-dd"
