@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     ScriptBindings::Register(Settings::debug);
     ScriptExplorer::Register();
     ruins_scene::RegisterScriptCommands();
+    AdServices::RegisterScriptCommands();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
 

@@ -161,19 +161,21 @@ void AdServices::RegisterScriptCommands() {
 void AdServices::OfferSanReward() {
     GlobalHintManager* hints = GlobalHintManager::Instance();
     if (!hints) return;
-    hints->ShowBoxPopup(ad_rewards::kSanOfferText, "提示", "取消", nullptr, "确定", [] {
-        SaveData* save = GameData::Save();
-        if (!save) {
-            engine::Log::Warning("[广告奖励] 没有载入存档，无法领取 San 奖励");
-            return;
-        }
-        if (auto refusal = ad_rewards::SanOfferRefusal(*save)) {
-            Hint(*refusal);
-            return;
-        }
-        if (AdManager* ads = AdManager::Instance())
-            ads->ShowRewardAd(AdRequest::Reward({RewardData::San(Settings::rewardSan)}));
-    });
+    hints->ShowBoxPopup(
+        ad_rewards::kSanOfferText, "提示", "取消", [] {}, "确定",
+        [] {
+            SaveData* save = GameData::Save();
+            if (!save) {
+                engine::Log::Warning("[广告奖励] 没有载入存档，无法领取 San 奖励");
+                return;
+            }
+            if (auto refusal = ad_rewards::SanOfferRefusal(*save)) {
+                Hint(*refusal);
+                return;
+            }
+            if (AdManager* ads = AdManager::Instance())
+                ads->ShowRewardAd(AdRequest::Reward({RewardData::San(Settings::rewardSan)}));
+        });
 }
 
 bool AdServices::WatchForFeature(UnlockFeature feature) {

@@ -23,10 +23,11 @@ class AdServices {
     static constexpr const char* kRuinsNoticeParent = "GameScene/Canvas/GameUI";
 
     // Reads --ad-seconds (the local video's length, default 5) and the advert identifiers of
-    // the platform settings; registers the `ad` command and the notices of the content scenes.
+    // the platform settings; registers the notices of the content scenes.
     static void Register(const engine::CommandLine& commandLine);
     // Objects of the persistent scene: "AdManager", "AdVideo", "AdUnlockSystem".
     static void BuildPersistent(engine::Scene& scene);
+    // The `ad` command; before the script is read.
     static void RegisterScriptCommands();
 
     // The San reward offer of the player panel: confirmation, then the daily limits, then the
