@@ -59,6 +59,7 @@ InventoryUI* BuildPanel(GameObject* parent, const std::string& name, Vec2 pos) {
     GameObject* o = shell::Node(parent, name);
     engine::RectOf(o)->Place({0.5f, 1}, pos, {820, 600}, {0.5f, 1});
     auto* bg = o->AddComponent<Image>();
+    bg->raycastTarget = false;  // taps beside the items reach the details panel's blocker
     bg->color = theme::kPanel;
     bg->gradientTop = theme::kPanelLight;
     bg->cornerRadius = theme::kCorner;
@@ -372,6 +373,13 @@ InventoryUIManager* Build(GameObject* canvas, bool withBatchSell) {
     discard->gameObject()->SetActive(false);
 
     mgr->uIInventoryTextBox = UIInventoryTextBox::Create(root);
+    // Here the blocker lies under the grids: a tap on another item reaches that item (a second
+    // tap of a double tap, or the next item to read), a tap anywhere else closes the panel.
+    engine::GameObject* blocker = mgr->uIInventoryTextBox->blocker->gameObject();
+    blocker->SetParent(root, false);
+    blocker->SetName("TextBoxBlocker");
+    blocker->SetAsFirstSibling();
+    blocker->SetActive(false);
     root->AddComponent<engine::CloseOnEscape>()->onEscape = [ref = Ref<InventoryUIManager>(mgr)] {
         if (ref) ref->OnCloseButtonClick();
     };

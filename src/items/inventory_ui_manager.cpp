@@ -106,10 +106,17 @@ void InventoryUIManager::PlaceBackpack(Vec2 pos) {
     if (playerInventoryUI) engine::RectOf(playerInventoryUI->gameObject())->anchoredPosition = pos;
 }
 
-void InventoryUIManager::OpenBoxInventory(Inventory* box) {
-    for (auto& [id, view] : itemUIDictionary)
+void InventoryUIManager::RecycleAllViews() {
+    // Recycling drops entries from the map, so walk a copy.
+    std::vector<Ref<ItemUI>> views;
+    for (auto& [id, view] : itemUIDictionary) views.push_back(view);
+    for (auto& view : views)
         if (view) RecycleItemUI(view.get());
     itemUIDictionary.clear();
+}
+
+void InventoryUIManager::OpenBoxInventory(Inventory* box) {
+    RecycleAllViews();
     Show();
     if (boxInventoryUI) {
         boxInventoryUI->gameObject()->SetActive(true);
@@ -126,9 +133,7 @@ void InventoryUIManager::OpenBoxInventory(Inventory* box) {
 
 void InventoryUIManager::OpenPlayerInventory() {
     StopLoadRoutine();
-    for (auto& [id, view] : itemUIDictionary)
-        if (view) RecycleItemUI(view.get());
-    itemUIDictionary.clear();
+    RecycleAllViews();
     Show();
     if (boxInventoryUI) {
         // The backpack alone: the last container must not stay reachable by a double tap.

@@ -115,6 +115,7 @@ class InventoryUIManager : public SingletonComponent<InventoryUIManager> {
     void ClearSelection();
     void Show();
     void RestoreHiddenCanvases();
+    void RecycleAllViews();
     engine::Routine LoadRoutine(std::vector<InventoryItemPtr> queue, engine::Ref<InventoryUI> ui);
     void OnItemDoubleClick(ItemUI* view);
     void OnItemSingleClick(ItemUI* view);

@@ -360,6 +360,8 @@ void UIInventoryTextBox::ShowAt(Vec2 centre) {
 void UIInventoryTextBox::Hide() {
     if (effect_.IsRunning()) StopRoutine(effect_);
     if (blockerRoutine_.IsRunning()) StopRoutine(blockerRoutine_);
+    // The blocker may live elsewhere (the inventory screen keeps it under its grids).
+    if (blocker) blocker->gameObject()->SetActive(false);
     gameObject()->SetActive(false);
 }
 
@@ -380,7 +382,7 @@ void UIInventoryTextBox::CancelBlockerDelay() {
 
 engine::Routine UIInventoryTextBox::BlockerDelay(float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    if (blocker) blocker->gameObject()->SetActive(true);
+    if (blocker && IsShown()) blocker->gameObject()->SetActive(true);
 }
 
 void UIInventoryTextBox::RefreshLayout() {

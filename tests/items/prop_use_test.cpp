@@ -78,6 +78,8 @@ TEST_F(PropUseTest, RefusedUsesChangeNothing) {
         {"EmptySlot", kPropSan, 1, "槽位 1 为空，无法使用", engine::LogLevel::Info},
         {"SlotBeyondCapacity", kPropSan, 4, "槽位索引越界：4", engine::LogLevel::Error},
         {"NegativeSlot", kPropSan, -1, "槽位索引越界：-1", engine::LogLevel::Error},
+        // A stale tap: the slot holds another prop now.
+        {"SlotHoldsAnotherProp", kPropReturn, 0, "道具栏槽位 0 不是道具 23", engine::LogLevel::Warning},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

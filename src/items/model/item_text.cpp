@@ -14,7 +14,7 @@ double RoundAway(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // A small nudge keeps values like 2.675f (stored as 2.67499...) from rounding down.
     const double scaled = value * scale;
-    const double nudged = scaled + (scaled >= 0 ? 1e-7 : -1e-7) * std::max(1.0, std::fabs(scaled));
+    const double nudged = scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(scaled));
     return std::round(nudged) / scale;
 }
 
