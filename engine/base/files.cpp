@@ -60,19 +60,49 @@ const fs::path& DataDir() {
 
 fs::path InData(std::string_view name) { return DataDir() / fs::path(std::string(name)); }
 
-std::optional<std::string> ReadText(const fs::path& path, std::string* error) {
+std::optional<std::string> ReadText(const fs::path& path, std::string* error, std::size_t maxBytes) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        SetError(error, path.string() + " 是目录，不是文件");
+        return std::nullopt;
+    }
+    if (auto size = fs::file_size(path, ec); !ec && size > maxBytes) {
+        SetError(error, "文件过大 " + path.string() + "（" + std::to_string(size) + " 字节，上限 " +
+                            std::to_string(maxBytes) + "）");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         SetError(error, "无法打开文件 " + path.string() + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // Read in pieces up to the limit, so a file that grows while read (or a pipe) stays bounded.
+    std::string text;
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > maxBytes) {
+            SetError(error, "文件过大 " + path.string() + "（上限 " + std::to_string(maxBytes) + " 字节）");
+            return std::nullopt;
+        }
+    }
     if (in.bad()) {
         SetError(error, "读取失败 " + path.string());
         return std::nullopt;
     }
-    return ss.str();
+    return text;
+}
+
+bool IsTempNameOf(std::string_view name, std::string_view target) {
+    std::string prefix = std::string(target) + ".tmp";
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+    std::string_view rest = name.substr(prefix.size());
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    auto sep = rest.find('_');
+    return sep != std::string_view::npos && digits(rest.substr(0, sep)) && digits(rest.substr(sep + 1));
 }
 
 bool WriteText(const fs::path& path, std::string_view text, std::string* error) {

@@ -1,6 +1,8 @@
 #include "engine/base/prefs.hpp"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "engine/base/files.hpp"
 #include "engine/base/json_record.hpp"
@@ -10,6 +12,8 @@ namespace engine::prefs {
 namespace {
 
 constexpr std::string_view kFile = "prefs.json";
+// A few keys of short values; more is a damaged file.
+constexpr json::ReadLimits kLimits{1u << 20, 32};
 
 struct Store {
     std::recursive_mutex mutex;
@@ -27,12 +31,15 @@ Json& Values() {
     if (!s.loaded) {
         s.loaded = true;
         s.values = Json::object();
-        if (auto text = files::ReadText(files::InData(kFile))) {
-            Json j = Json::parse(*text, nullptr, false);
+        std::string error;
+        if (auto text = files::ReadText(files::InData(kFile), &error, kLimits.maxBytes)) {
+            Json j = json::ParseBounded(*text, kLimits, &error);
             if (j.is_object())
                 s.values = std::move(j);
             else
-                Log::Warning("偏好设置文件无法解析，使用默认值");
+                Log::Warning("偏好设置文件无法解析，使用默认值: " + (j.is_discarded() ? error : "不是对象"));
+        } else if (std::error_code ec; std::filesystem::exists(files::InData(kFile), ec)) {
+            Log::Warning("偏好设置文件无法读取，使用默认值: " + error);
         }
     }
     return s.values;
@@ -50,14 +57,23 @@ int GetInt(std::string_view key, int fallback) {
     std::lock_guard lock(S().mutex);
     auto& v = Values();
     auto it = v.find(std::string(key));
-    return it != v.end() && it->is_number() ? it->get<int>() : fallback;
+    if (it == v.end()) return fallback;
+    int value = fallback;
+    if (!json::IntegerValue(*it, value)) {
+        json::WarnField(key, "不是范围内的整数，使用默认值");
+        return fallback;
+    }
+    return value;
 }
 
 float GetFloat(std::string_view key, float fallback) {
     std::lock_guard lock(S().mutex);
     auto& v = Values();
     auto it = v.find(std::string(key));
-    return it != v.end() && it->is_number() ? static_cast<float>(it->get<double>()) : fallback;
+    if (it == v.end()) return fallback;
+    float value = fallback;
+    json::Read(*it, value, key);
+    return value;
 }
 
 std::string GetString(std::string_view key, std::string_view fallback) {

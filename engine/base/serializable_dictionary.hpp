@@ -11,7 +11,7 @@ namespace engine {
 
 template <class K, class V>
 class SerializableDictionary {
-public:
+  public:
     using value_type = std::pair<K, V>;
     using iterator = typename std::vector<value_type>::iterator;
     using const_iterator = typename std::vector<value_type>::const_iterator;
@@ -73,14 +73,14 @@ public:
     void ReadJson(const Json& j) {
         std::vector<K> keys;
         std::vector<V> values;
-        if (auto it = j.find("keys"); it != j.end()) json::Read(*it, keys);
-        if (auto it = j.find("values"); it != j.end()) json::Read(*it, values);
+        if (auto it = j.find("keys"); it != j.end()) json::Read(*it, keys, "keys");
+        if (auto it = j.find("values"); it != j.end()) json::Read(*it, values, "values");
         items_.clear();
         size_t n = std::min(keys.size(), values.size());
         for (size_t i = 0; i < n; ++i) (*this)[keys[i]] = std::move(values[i]);
     }
 
-private:
+  private:
     std::vector<value_type> items_;
 };
 

@@ -13,6 +13,7 @@
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/platform_utils.hpp"
+#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
 #include "core/script_bindings.hpp"
 #include "engine/base/log.hpp"
@@ -107,5 +108,9 @@ int main(int argc, char** argv) {
         AudioServices::BuildPersistent(persistent);
         AdServices::BuildPersistent(persistent);
     });
+    // A save that cannot be written is told to the player as a toast; play goes on in memory.
+    SaveStore::WriteFailureNotice() = [](const std::string& notice) {
+        if (auto* hints = GlobalHintManager::Instance()) hints->ShowHint(notice);
+    };
     return app.Run();
 }

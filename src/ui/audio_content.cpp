@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/model/file_limits.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
@@ -52,9 +53,9 @@ int RegisterGameAudio() {
 std::string PlatformSetting(std::string_view key) {
     auto path = FindContentPath("platform.json");
     if (!path) return {};
-    auto text = engine::files::ReadText(*path);
+    auto text = engine::files::ReadText(*path, nullptr, FileLimits::Settings.maxBytes);
     if (!text) return {};
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = engine::json::ParseBounded(*text, FileLimits::Settings);
     if (!j.is_object()) {
         engine::Log::Warning("平台配置文件无法解析: " + path->string());
         return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/model/file_limits.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
 #include "engine/base/files.hpp"
@@ -71,14 +72,14 @@ namespace {
 template <class Table>
 bool LoadTable(const std::filesystem::path& dir, const char* name, Table& table, std::string& errors) {
     std::string err;
-    auto text = engine::files::ReadText(dir / name, &err);
+    auto text = engine::files::ReadText(dir / name, &err, FileLimits::Table.maxBytes);
     if (!text) {
         errors += fmt::format("配置表 {0} 读取失败: {1}\n", (dir / name).string(), err);
         return false;
     }
     Table fresh;
     bool isNull = false;
-    if (!engine::json::Parse(*text, fresh, &err, &isNull) || isNull) {
+    if (!engine::json::Parse(*text, fresh, &err, &isNull, FileLimits::Table) || isNull) {
         errors += fmt::format("配置表 {0} 解析失败: {1}\n", (dir / name).string(), isNull ? "空文件" : err);
         return false;
     }

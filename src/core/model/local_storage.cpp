@@ -13,7 +13,11 @@ std::filesystem::path LocalStorage::GetPath(std::string_view fileName) {
 std::optional<std::string> LocalStorage::ReadFile(std::string_view fileName) {
     auto path = GetPath(fileName);
     if (!engine::files::Exists(path)) return std::nullopt;
-    return engine::files::ReadText(path);
+    std::string error;
+    auto text = engine::files::ReadText(path, &error, FileLimits::SideStore.maxBytes);
+    // A side file that cannot be read stays where it is; the caller sees it as damaged.
+    if (!text) engine::Log::ErrorF("[本地存储] {0} 读取失败: {1}", std::string(fileName), error);
+    return text;
 }
 
 void LocalStorage::WriteFile(std::string_view fileName, std::string_view text) {

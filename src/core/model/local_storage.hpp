@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/file_limits.hpp"
 #include "engine/base/json_record.hpp"
 #include "engine/base/log.hpp"
 
@@ -34,7 +35,7 @@ class LocalStorage {
         M record{};
         std::string error;
         bool isNull = false;
-        if (!engine::json::Parse(*text, record, &error, &isNull)) {
+        if (!engine::json::Parse(*text, record, &error, &isNull, FileLimits::SideStore)) {
             engine::Log::ErrorF("[本地存储] {0} 解析失败: {1}", std::string(fileName), error);
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/model/file_limits.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/json_record.hpp"
 
@@ -13,9 +14,9 @@ bool PlatformUtils::IsAndroidTapTap() { return androidTapTap.load(); }
 void PlatformUtils::SetAndroidTapTap(bool value) { androidTapTap.store(value); }
 
 void PlatformUtils::LoadFromSettings(const std::filesystem::path& platformJson) {
-    auto text = engine::files::ReadText(platformJson);
+    auto text = engine::files::ReadText(platformJson, nullptr, FileLimits::Settings.maxBytes);
     if (!text) return;
-    auto json = engine::Json::parse(*text, nullptr, false);
+    auto json = engine::json::ParseBounded(*text, FileLimits::Settings);
     if (!json.is_object()) return;
     if (auto it = json.find("androidTapTap"); it != json.end() && it->is_boolean())
         SetAndroidTapTap(it->get<bool>());

@@ -13,11 +13,15 @@
 #include "items/model/inventory.hpp"
 
 enum class PlayerBehaviorStatus : int { 休整 = 0, 探索 = 1 };
+SM_JSON_ENUM_RANGE(PlayerBehaviorStatus, 休整, 探索)
 // How a day in the museum ends.
 enum class SettleType : int { 躺平 = 0, 休整 = 1 };
+SM_JSON_ENUM_RANGE(SettleType, 躺平, 休整)
 enum class PlayerSanState : int { Good = 0, Confused = 1, NearBreakdown = 2 };
+SM_JSON_ENUM_RANGE(PlayerSanState, Good, NearBreakdown)
 // The explorer's facing.
 enum class Direction : int { up = 0, down = 1, left = 2, right = 3, none = 4 };
+SM_JSON_ENUM_RANGE(Direction, up, none)
 
 class PlayerInfo {
   public:

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/model/dialogue_save.hpp"
+#include "core/model/file_limits.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/utc_time.hpp"
 #include "engine/base/files.hpp"
@@ -24,20 +25,36 @@ SaveStore::~SaveStore() = default;
 
 std::string SaveStore::ToText(const SaveData& save) { return engine::json::Dump(save, true); }
 
+std::function<void(const std::string&)>& SaveStore::WriteFailureNotice() {
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
 void SaveStore::InstallSave(std::unique_ptr<SaveData> save) { current_ = std::move(save); }
 
-// Temporary files of writes that a crash interrupted; the save itself is always whole.
+// Temporary files of writes that a crash interrupted; the save itself is always whole. Only the
+// names the file writer makes ("<save>.tmp<pid>_<n>") go: any other file is the player's.
 void SaveStore::RemoveStaleTempFiles() {
     std::error_code ec;
-    std::string prefix = savePath_.filename().string() + ".tmp";
     for (const auto& entry : fs::directory_iterator(savePath_.parent_path(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+        if (engine::files::IsTempNameOf(entry.path().filename().string(), savePath_.filename().string()) &&
+            entry.is_regular_file(ec))
+            fs::remove(entry.path(), ec);
     }
 }
 
 SaveData* SaveStore::LoadCurrentGame() {
     lastLoadError_.clear();
     if (moveAsideUnreadable_) RemoveStaleTempFiles();
+    if (std::error_code ec; fs::exists(savePath_, ec) && !fs::is_regular_file(savePath_, ec)) {
+        // Something else stands where the save belongs: it is left alone (it may be the player's),
+        // the new game is played in memory and its failed saves tell the player.
+        current_.reset();
+        lastLoadError_ = "存档位置 " + savePath_.string() + " 不是文件";
+        Log::Error("加载存档失败，创建新游戏: " + lastLoadError_);
+        IsNewGame = true;
+        return nullptr;
+    }
     if (!engine::files::Exists(savePath_)) {
         lastLoadError_ = "没有存档文件 " + savePath_.string();
         IsNewGame = true;
@@ -45,11 +62,13 @@ SaveData* SaveStore::LoadCurrentGame() {
     }
     try {
         std::string error;
-        auto text = engine::files::ReadText(savePath_, &error);
+        auto text = engine::files::ReadText(savePath_, &error, FileLimits::Save.maxBytes);
         if (!text) throw std::runtime_error(error);
         bool blank = text->find_first_not_of(" \t\r\n") == std::string::npos;
-        engine::Json json = blank ? engine::Json(nullptr) : engine::Json::parse(*text, nullptr, false);
-        if (json.is_discarded()) throw std::runtime_error("存档不是有效的 JSON");
+        engine::Json json =
+            blank ? engine::Json(nullptr) : engine::json::ParseBounded(*text, FileLimits::Save, &error);
+        if (json.is_discarded())
+            throw std::runtime_error(error == "invalid JSON" ? std::string("存档不是有效的 JSON") : error);
         if (json.is_null()) {
             current_.reset();
             lastLoadError_ = "存档内容为空";
@@ -61,10 +80,20 @@ SaveData* SaveStore::LoadCurrentGame() {
         if (!json.is_object()) throw std::runtime_error("存档内容不是 JSON 对象");
         auto save = std::make_unique<SaveData>();
         save->ReadJson(json);
-        // The writer never leaves a record out; a file that does reads it as a fresh record. The run
+        // The writer never leaves a record out; a file that does (or holds something else in its
+        // place) gets a new record as a new game starts it: a new curator, a new museum. The run
         // record stays absent: an empty run is no run to resume.
-        if (!save->playerInfo) save->playerInfo.emplace();
-        if (!save->museumInfo) save->museumInfo.emplace();
+        if (!save->playerInfo) {
+            Log::Warning("[存档] 没有馆长记录，按新馆长读取");
+            save->playerInfo.emplace();
+            save->playerInfo->CreateNew();
+            save->playerInfo->ClearState();
+        }
+        if (!save->museumInfo) {
+            Log::Warning("[存档] 没有博物馆记录，按新博物馆读取");
+            save->museumInfo.emplace();
+            save->museumInfo->CreateNew();
+        }
         if (!save->dailyAdLimit) save->dailyAdLimit.emplace();
         InstallSave(std::move(save));
         current_->OnAfterLoad();
@@ -113,12 +142,18 @@ bool SaveStore::SaveCurrentGame() {
     try {
         if (engine::files::WriteText(savePath_, CurrentSaveText(), &error)) {
             Log::Info("[存档] 已保存完整游戏数据 → " + savePath_.string());
+            writeFailureNoticed_ = false;
             return true;
         }
     } catch (const std::exception& e) {
         error = e.what();
     }
     Log::Error("[存档] 保存失败: " + error);
+    // The player hears of it once, not at every save point, until a save works again.
+    if (!writeFailureNoticed_) {
+        writeFailureNoticed_ = true;
+        if (WriteFailureNotice()) WriteFailureNotice()(kWriteFailedNotice);
+    }
     return false;
 }
 
@@ -160,7 +195,7 @@ void SaveStore::CreateNewMuseumInfo() {
 void SaveStore::LoadDeathLeaderboard() {
     if (!engine::files::Exists(deathPath_)) return;
     std::string error;
-    auto text = engine::files::ReadText(deathPath_, &error);
+    auto text = engine::files::ReadText(deathPath_, &error, FileLimits::DeathBoard.maxBytes);
     if (!text) {
         Log::Error("[死亡榜] 加载失败: " + error);
         return;
@@ -168,7 +203,7 @@ void SaveStore::LoadDeathLeaderboard() {
     // Read into a copy, so that a damaged file leaves the records in memory as they were.
     DeathLeaderboard loaded = deathLeaderboard;
     bool isNull = false;
-    if (!engine::json::Parse(*text, loaded, &error, &isNull)) {
+    if (!engine::json::Parse(*text, loaded, &error, &isNull, FileLimits::DeathBoard)) {
         Log::Error("[死亡榜] 加载失败: " + error);
         return;
     }

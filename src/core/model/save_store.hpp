@@ -3,6 +3,7 @@
 // The save manager component owns one store and forwards to it; tests and the developer tool
 // use a store directly on a directory of their own.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ class SaveStore {
   public:
     static constexpr const char* SAVE_FILE = "game_save.json";
     static constexpr const char* DEATH_FILE = "death_leaderboard.json";
+    // Shown to the player when the save cannot be written (the reason goes to the log).
+    static constexpr const char* kWriteFailedNotice = "存档无法写入，本次进度暂未保存";
+    // Shows kWriteFailedNotice to the player; set by the game's wiring (a toast), empty in tools.
+    static std::function<void(const std::string&)>& WriteFailureNotice();
 
     // The files live in dataDir; without one, in the game's data directory.
     SaveStore();
@@ -81,4 +86,5 @@ class SaveStore {
     std::optional<std::filesystem::path> lastBrokenCopy_;
     std::string lastLoadError_;
     bool moveAsideUnreadable_ = true;
+    bool writeFailureNoticed_ = false;
 };

@@ -17,7 +17,7 @@ bool KindIsOverlay(int code) {
 // Fields left out of a file keep their defaults.
 template <class T>
 void ReadIfPresent(const engine::Json& j, const char* key, T& field) {
-    if (auto it = j.find(key); it != j.end()) engine::json::Read(*it, field);
+    if (auto it = j.find(key); it != j.end()) engine::json::Read(*it, field, key);
 }
 
 // Mask of bits [from, from + count) within one 64-bit word.
@@ -94,7 +94,7 @@ void Inventory::InventoryItemWrapper::ReadJson(const engine::Json& j) {
         item = std::make_shared<InventoryItem>();
         engine::json::Read(*it, *item);
     }
-    if (auto it = j.find("isNull"); it != j.end()) engine::json::Read(*it, isNull);
+    if (auto it = j.find("isNull"); it != j.end()) engine::json::Read(*it, isNull, "isNull");
 }
 
 // ---- construction, copies, size ----
@@ -319,6 +319,9 @@ void Inventory::ReadJson(const engine::Json& j) {
     if (!j.is_object()) return;
     ReadIfPresent(j, "width", width);
     ReadIfPresent(j, "height", height);
+    if (width > kMaxSide || height > kMaxSide)
+        throw engine::json::Unreadable("格子尺寸 " + std::to_string(width) + "×" + std::to_string(height) +
+                                       " 超出上限 " + std::to_string(kMaxSide));
     ReadIfPresent(j, "name", name);
     ReadIfPresent(j, "inventoryType", inventoryType);
     ReadIfPresent(j, "serializedItems", serializedItems);

@@ -21,6 +21,7 @@
 #include "items/model/item.hpp"
 
 enum class InventoryType : int { 背包 = 0, 仓库 = 1, 遗迹 = 2 };
+SM_JSON_ENUM_RANGE(InventoryType, 背包, 遗迹)
 enum class TranslationResult : int {
     ExceedBoundary = 0,
     TargetItemExceedBoundary = 1,
@@ -128,6 +129,11 @@ class Inventory {
         void WriteJson(engine::Json& j) const;
         void ReadJson(const engine::Json& j);
     };
+
+    // The longest side a grid read from a file may have: eight times the largest backpack,
+    // warehouse or container of the shipped tables (8 cells). A bigger grid is damage and makes
+    // the whole file unreadable rather than allocating what a number asks for.
+    static constexpr int kMaxSide = 64;
 
     int width = 0;
     int height = 0;

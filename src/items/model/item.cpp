@@ -155,7 +155,7 @@ void ItemBase::WriteBaseJson(engine::Json& j) const {
 
 void ItemBase::ReadBaseJson(const engine::Json& j) {
     if (!j.is_object()) return;
-    if (auto it = j.find("_code"); it != j.end()) engine::json::Read(*it, _code);
+    if (auto it = j.find("_code"); it != j.end()) engine::json::Read(*it, _code, "_code");
     if (auto it = j.find("itemProperty"); it != j.end() && it->is_object()) {
         auto p = std::make_shared<ItemProperty>();
         engine::json::Read(*it, *p);

@@ -20,6 +20,7 @@ enum class ExploreLogType : int {
     ExitAppear = 11,
     FinalRelief = 12,
 };
+SM_JSON_ENUM_RANGE(ExploreLogType, EnterArea, FinalRelief)
 
 struct ExploreLogEntry {
     ExploreLogType type = ExploreLogType::EnterArea;

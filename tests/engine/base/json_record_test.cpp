@@ -1,11 +1,13 @@
+#include "engine/base/json_record.hpp"
+
 #include <gtest/gtest.h>
 
-#include "engine/base/json_record.hpp"
 #include "engine/base/serializable_dictionary.hpp"
 
 namespace {
 
 enum class Colour { Red = 0, Green = 1, Blue = 2 };
+SM_JSON_ENUM_RANGE(Colour, Red, Blue)
 
 struct Inner {
     int count = 3;
@@ -28,16 +30,21 @@ struct Outer {
 
 TEST(JsonRecord, WritesFieldsInDeclarationOrderWithEmptyForms) {
     Outer o;
-    EXPECT_EQ(engine::json::Dump(o, false),
-              R"({"name":"","ratio":0.1,"colour":1,"values":[],"maybe":{"count":3,"label":""},)"
-              R"("inner":{"count":3,"label":""},"pos":{"x":0.0,"y":0.0,"z":0.0},"dict":{"keys":[],"values":[]}})");
+    EXPECT_EQ(
+        engine::json::Dump(o, false),
+        R"({"name":"","ratio":0.1,"colour":1,"values":[],"maybe":{"count":3,"label":""},)"
+        R"("inner":{"count":3,"label":""},"pos":{"x":0.0,"y":0.0,"z":0.0},"dict":{"keys":[],"values":[]}})");
 }
 
 TEST(JsonRecord, FloatsUseShortestTextThatReadsBack) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{0.1f, "0.1"}, {2.0f, "2.0"}, {1.0f / 3.0f, "0.3333333432674408"}, {-7.25f, "-7.25"}, {1e-7f, "1e-07"}};
+    } cases[] = {{0.1f, "0.1"},
+                 {2.0f, "2.0"},
+                 {1.0f / 3.0f, "0.3333333432674408"},
+                 {-7.25f, "-7.25"},
+                 {1e-7f, "1e-07"}};
     for (auto& c : cases) {
         engine::Json j;
         engine::json::Write(j, c.value);
@@ -54,7 +61,8 @@ TEST(JsonRecord, FloatsUseShortestTextThatReadsBack) {
 TEST(JsonRecord, ReadingIsLenient) {
     Outer o;
     o.notPersisted = 9;
-    std::string text = R"({"name":"馆长","unknown":{"a":1},"ratio":"wrong type","values":[1,2],"inner":{"label":"x"}})";
+    std::string text =
+        R"({"name":"馆长","unknown":{"a":1},"ratio":"wrong type","values":[1,2],"inner":{"label":"x"}})";
     ASSERT_TRUE(engine::json::Parse(text, o));
     EXPECT_EQ(o.name, "馆长");
     EXPECT_FLOAT_EQ(o.ratio, 0.1f);  // wrong type keeps the starting value
