@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/json_record.hpp"
+
 enum class AdRequestType : int { Gate = 0, Reward = 1 };
+SM_JSON_ENUM_RANGE(AdRequestType, Gate, Reward)
 enum class RewardType : int { AddSan = 0, RefreshTask = 1, UnlockFeature = 2 };
+SM_JSON_ENUM_RANGE(RewardType, AddSan, UnlockFeature)
 enum class UnlockLine : int { BattleSpeed = 0, MoveSpeed = 1, SearchSpeed = 2, OneClickPickup = 3 };
+SM_JSON_ENUM_RANGE(UnlockLine, BattleSpeed, OneClickPickup)
 enum class UnlockFeature : int {
     BattleSpeed2x = 0,
     BattleSpeed3x = 1,
@@ -19,7 +24,9 @@ enum class UnlockFeature : int {
     SearchSpeed_2x = 6,
     OneClickPickup = 7,
 };
+SM_JSON_ENUM_RANGE(UnlockFeature, BattleSpeed2x, OneClickPickup)
 enum class RewardLimitType : int { AddSan = 0 };
+SM_JSON_ENUM_RANGE(RewardLimitType, AddSan, AddSan)
 
 // The enumerator's name ("BattleSpeed2x"), and back; nullopt for an unknown name.
 const char* UnlockFeatureName(UnlockFeature feature);
