@@ -108,11 +108,26 @@ int RunRuins(const std::vector<std::string>& args) {
         return Usage();
     }
 
-    // A preview bigger than this is a typo, not a map; refuse it before allocating the grid.
-    constexpr int kMaxSide = 2000;
-    if (bySize && (ints["--width"] > kMaxSide || ints["--height"] > kMaxSide)) {
-        std::fprintf(stderr, "地图边长不能超过 %d\n", kMaxSide);
-        return Usage();
+    // Beyond these a preview is a typo, not a map: refused before the grid is allocated, and the
+    // generator's arithmetic on them stays far inside an int, and its run within seconds.
+    struct Bound {
+        const char* option;
+        int min, max;
+    };
+    for (const Bound& b : {Bound{"--width", 1, 2000},
+                           {"--height", 1, 2000},
+                           {"--room-attempts", 0, 10000},
+                           {"--max-rooms", 0, 500},
+                           {"--room-min", 1, 200},
+                           {"--room-max", 1, 200},
+                           {"--exits", 0, 100},
+                           {"--road-tiles", 0, 1000},
+                           {"--wall-tiles", 0, 1000}}) {
+        if (has(b.option) && (ints[b.option] < b.min || ints[b.option] > b.max)) {
+            std::fprintf(stderr, "%s 需要 %d 到 %d 之间的整数，收到: %d\n", b.option, b.min, b.max,
+                         ints[b.option]);
+            return Usage();
+        }
     }
     const int seed = ints["--seed"];
     std::optional<DungeonGenerator> generator;

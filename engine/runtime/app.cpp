@@ -88,6 +88,47 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     return cl;
 }
 
+namespace {
+
+std::map<std::string, std::string, std::less<>>& GameFlags() {
+    static std::map<std::string, std::string, std::less<>> flags;
+    return flags;
+}
+
+const std::vector<std::pair<std::string, std::string>>& EngineFlags() {
+    static const std::vector<std::pair<std::string, std::string>> flags = {
+        {"--headless", "无窗口运行"},
+        {"--frames", "运行 N 帧后退出"},
+        {"--script", "运行自动化脚本文件"},
+        {"--screenshot", "退出前截图到文件"},
+        {"--data-dir", "数据目录"},
+        {"--seed", "随机种子"},
+        {"--clock-offset", "墙上时钟偏移（秒）"}};
+    return flags;
+}
+
+}  // namespace
+
+void CommandLine::RegisterFlag(std::string name, std::string help) {
+    GameFlags()[std::move(name)] = std::move(help);
+}
+
+std::vector<std::pair<std::string, std::string>> CommandLine::KnownFlags() {
+    auto known = EngineFlags();
+    for (const auto& [name, help] : GameFlags()) known.emplace_back(name, help);
+    return known;
+}
+
+std::string CommandLine::UnknownFlagsError() const {
+    std::string unknown;
+    for (const auto& [name, value] : flags_)
+        if (!GameFlags().contains(name)) unknown += (unknown.empty() ? "" : " ") + name;
+    if (unknown.empty()) return {};
+    std::string list;
+    for (const auto& [name, help] : KnownFlags()) list += "\n  " + name + "  " + help;
+    return "未知参数：" + unknown + "\n可用参数：" + list;
+}
+
 bool CommandLine::Has(std::string_view flag) const { return flags_.find(flag) != flags_.end(); }
 
 std::optional<std::string> CommandLine::Value(std::string_view flag) const {
@@ -127,6 +168,10 @@ App* App::Current() { return current; }
 bool App::Init() {
     for (const auto& e : commandLine_.errors) Log::Error(e);
     if (!commandLine_.errors.empty()) return false;
+    if (std::string unknown = commandLine_.UnknownFlagsError(); !unknown.empty()) {
+        Log::Error(unknown);
+        return false;
+    }
 
     // Capture from the start so that expect-log sees the start-up lines.
     if (!commandLine_.script.empty()) impl_->script = std::make_unique<ScriptRunner>();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,15 @@ class CommandLine {
     long long clockOffset = 0;
     // Problems found while parsing (e.g. "--frames abc"); the app refuses to start on them.
     std::vector<std::string> errors;
+
+    // Flags for the game beyond the engine's own: each flag's owner registers it (the name with its
+    // dashes, a short help text) before App::Init, which refuses any flag nobody registered and
+    // lists the known ones.
+    static void RegisterFlag(std::string name, std::string help);
+    // Every known flag with its help, the engine's first, then in name order.
+    static std::vector<std::pair<std::string, std::string>> KnownFlags();
+    // One message for the flags given that nobody registered; empty when all are known.
+    std::string UnknownFlagsError() const;
 
     // Names include the dashes: Has("--debug").
     bool Has(std::string_view flag) const;

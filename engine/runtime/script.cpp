@@ -99,22 +99,26 @@ std::string ActiveSceneName() {
     return s ? s->name() : std::string("（无）");
 }
 
+// The longest wait a script may ask for; longer is a typo, and the frame budget ends runs anyway.
+constexpr double kMaxScriptSeconds = 24 * 3600;
+constexpr long long kMaxScriptFrames = 10'000'000;
+
 Routine Wait(ScriptContext& ctx, const ScriptLine& line) {
     auto s = ParseScriptNumber(line.args[0]);
-    if (!s || *s < 0) {
-        ctx.Fail("不小于 0 的秒数", line.args[0]);
+    if (!s || *s < 0 || *s > kMaxScriptSeconds) {
+        ctx.Fail("0 到 86400 之间的秒数", line.args[0]);
         co_return;
     }
     co_await WaitForSeconds{static_cast<float>(*s)};
 }
 
 Routine WaitFrames(ScriptContext& ctx, const ScriptLine& line) {
-    auto n = ParseScriptNumber(line.args[0]);
-    if (!n || *n < 0) {
-        ctx.Fail("不小于 0 的帧数", line.args[0]);
+    auto n = ParseScriptInteger(line.args[0]);
+    if (!n || *n < 0 || *n > kMaxScriptFrames) {
+        ctx.Fail("0 到 10000000 之间的整数帧数", line.args[0]);
         co_return;
     }
-    for (long long i = 0; i < static_cast<long long>(*n); ++i) co_await NextFrame{};
+    for (long long i = 0; i < *n; ++i) co_await NextFrame{};
 }
 
 Routine ExpectScene(ScriptContext& ctx, const ScriptLine& line) {
@@ -126,8 +130,8 @@ Routine WaitScene(ScriptContext& ctx, const ScriptLine& line) {
     double timeout = 10;
     if (line.args.size() > 1) {
         auto t = ParseScriptNumber(line.args[1]);
-        if (!t || *t < 0) {
-            ctx.Fail("不小于 0 的秒数", line.args[1]);
+        if (!t || *t < 0 || *t > kMaxScriptSeconds) {
+            ctx.Fail("0 到 86400 之间的秒数", line.args[1]);
             co_return;
         }
         timeout = *t;
@@ -168,9 +172,10 @@ Routine LogLine(ScriptContext&, const ScriptLine& line) {
 Routine Quit(ScriptContext& ctx, const ScriptLine& line) {
     int code = 0;
     if (!line.args.empty()) {
-        auto n = ParseScriptNumber(line.args[0]);
-        if (!n) {
-            ctx.Fail("退出码（整数）", line.args[0]);
+        // A process exit status is one byte: anything else would reach the shell as another code.
+        auto n = ParseScriptInteger(line.args[0]);
+        if (!n || *n < 0 || *n > 255) {
+            ctx.Fail("0 到 255 之间的退出码", line.args[0]);
             co_return;
         }
         code = static_cast<int>(*n);

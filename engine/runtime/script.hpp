@@ -50,7 +50,8 @@ struct ScriptLine {
     std::vector<std::size_t> offsets;  // where each argument starts in raw
 };
 
-// The whole argument as a number, or none.
+// The whole argument as a finite number, or none. A command checks the range it needs before any
+// cast (a double past a type's range is undefined behaviour when cast).
 std::optional<double> ParseScriptNumber(std::string_view text);
 std::optional<long long> ParseScriptInteger(std::string_view text);
 

@@ -120,14 +120,14 @@ Routine Drag(ScriptContext& ctx, const ScriptLine& line) {
 Routine DragTo(ScriptContext& ctx, const ScriptLine& line) {
     GameObject* a = FindVisible(ctx, line.args[0]);
     if (!a) co_return;
-    float x = 0, y = 0;
-    try {
-        x = std::stof(line.args[1]);
-        y = std::stof(line.args[2]);
-    } catch (...) {
+    // Finite and near the frame: nan or a huge value would make no pointer position at all.
+    auto inFrame = [](const std::optional<double>& v) { return v && *v >= -10000 && *v <= 10000; };
+    auto px = ParseScriptNumber(line.args[1]), py = ParseScriptNumber(line.args[2]);
+    if (!inFrame(px) || !inFrame(py)) {
         ctx.Fail("坐标 X Y", line.args[1] + " " + line.args[2]);
         co_return;
     }
+    const float x = static_cast<float>(*px), y = static_cast<float>(*py);
     auto pa = ScreenPointOf(a);
     if (!pa) {
         ctx.Fail("可拖动的对象", "没有位置");

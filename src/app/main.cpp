@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
@@ -69,6 +70,14 @@ int WriteArtSheet(const engine::CommandLine& cmd, const fs::path& exe) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (auto [flag, help] : {std::pair{"--debug", "开发者开关：调试"},
+                              {"--invincible", "开发者开关：无敌"},
+                              {"--trigger-gaze", "开发者开关：必定触发注视"},
+                              {"--tables", "配置表目录"},
+                              {"--no-taptap", "不接入商店平台"},
+                              {"--taptap", "接入商店平台"},
+                              {"--art-sheet", "把全部美术写成一张总览图后退出"}})
+        engine::CommandLine::RegisterFlag(flag, help);
     engine::CommandLine cmd = engine::CommandLine::Parse(argc, argv);
     const fs::path exe = ExecutablePath(argv[0]);
 
@@ -79,7 +88,13 @@ int main(int argc, char** argv) {
     if (cmd.Has("--no-taptap")) PlatformUtils::SetAndroidTapTap(false);
     if (cmd.Has("--taptap")) PlatformUtils::SetAndroidTapTap(true);
 
-    if (cmd.Has("--art-sheet")) return WriteArtSheet(cmd, exe);
+    if (cmd.Has("--art-sheet")) {
+        if (std::string unknown = cmd.UnknownFlagsError(); !unknown.empty()) {
+            engine::Log::Error(unknown);
+            return 1;
+        }
+        return WriteArtSheet(cmd, exe);
+    }
 
     engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
     engine::UiSystem::RegisterScriptCommands();

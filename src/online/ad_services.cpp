@@ -153,6 +153,7 @@ void AdServices::BuildPersistent(engine::Scene& scene) {
 }
 
 void AdServices::RegisterScriptCommands() {
+    engine::CommandLine::RegisterFlag("--ad-seconds", "广告视频的时长（秒）");
     engine::ScriptCommands::Register("ad", AdCommand, 1, 3,
                                      "ad ready|not-ready|close-early|fail|never-closes|offer-san|watch "
                                      "FEATURE|privilege DAYS|expect NAME VALUE");

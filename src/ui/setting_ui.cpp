@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/log.hpp"
+#include "engine/base/web_link.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
@@ -22,6 +23,11 @@ namespace {
 void OpenInBrowser(const std::string& url) {
     if (url.empty()) {
         Log::Warning("未配置玩家社群链接");
+        return;
+    }
+    // A link from a settings file opens in a browser only: no file, program or other scheme.
+    if (!engine::IsWebLink(url)) {
+        Log::Warning("玩家社群链接不是 http(s) 网址，不打开: " + url);
         return;
     }
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("无法打开链接: ") + SDL_GetError());

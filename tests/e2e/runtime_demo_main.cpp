@@ -29,6 +29,7 @@ class StartUp : public engine::Component {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::CommandLine::RegisterFlag("--greet", "打个招呼");
     engine::App app({.title = "runtime demo", .appName = "seal-runtime-demo"},
                     engine::CommandLine::Parse(argc, argv));
     if (!app.Init()) return 2;

@@ -94,8 +94,19 @@ TEST_F(ScriptRunTest, FailedExpectationsSayWhatWasExpectedAndFound) {
          "t.txt:2: expect-scene: 期望 MuseumScene，实际 DontDestroyOnLoad"},
         {"expect-log 从未出现", "t.txt:1: expect-log: 期望 含有 \"从未出现\" 的日志，实际 没有这样的日志行"},
         {"wait-scene GameScene 0.5", "t.txt:1: wait-scene: 期望 GameScene，实际 DontDestroyOnLoad"},
-        {"wait soon", "t.txt:1: wait: 期望 不小于 0 的秒数，实际 soon"},
-        {"wait -1", "t.txt:1: wait: 期望 不小于 0 的秒数，实际 -1"},
+        {"wait soon", "t.txt:1: wait: 期望 0 到 86400 之间的秒数，实际 soon"},
+        {"wait -1", "t.txt:1: wait: 期望 0 到 86400 之间的秒数，实际 -1"},
+        // Numbers that were skipped, never ended or left the exit status's range.
+        {"wait nan", "t.txt:1: wait: 期望 0 到 86400 之间的秒数，实际 nan"},
+        {"wait 1e300", "t.txt:1: wait: 期望 0 到 86400 之间的秒数，实际 1e300"},
+        {"wait-frames 99999999999999999999",
+         "t.txt:1: wait-frames: 期望 0 到 10000000 之间的整数帧数，实际 99999999999999999999"},
+        {"wait-frames 2.5", "t.txt:1: wait-frames: 期望 0 到 10000000 之间的整数帧数，实际 2.5"},
+        {"wait-scene GameScene inf", "t.txt:1: wait-scene: 期望 0 到 86400 之间的秒数，实际 inf"},
+        {"quit 256", "t.txt:1: quit: 期望 0 到 255 之间的退出码，实际 256"},
+        {"quit -1", "t.txt:1: quit: 期望 0 到 255 之间的退出码，实际 -1"},
+        {"quit nan", "t.txt:1: quit: 期望 0 到 255 之间的退出码，实际 nan"},
+        {"quit 1.5", "t.txt:1: quit: 期望 0 到 255 之间的退出码，实际 1.5"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -188,6 +199,30 @@ TEST(CommandLineTest, MalformedOptionsAreErrors) {
                                           {"--headless", "yes"}}) {
         CommandLine cl = CommandLine::Parse(args);
         EXPECT_FALSE(cl.errors.empty()) << testing::PrintToString(args);
+    }
+}
+
+TEST(CommandLineTest, FlagsNobodyRegisteredAreRefusedWithTheKnownOnes) {
+    CommandLine::RegisterFlag("--known-to-the-game", "测试用");
+    struct Case {
+        std::vector<std::string> args;
+        const char* unknown;  // "" when every flag is known
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "3", "--known-to-the-game"}, ""},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--known-to-the-game", "--frobnicate", "x"}, "--frobnicate"},
+    };
+    for (const Case& c : cases) {
+        std::string error = CommandLine::Parse(c.args).UnknownFlagsError();
+        if (c.unknown[0] == 0) {
+            EXPECT_EQ(error, "") << testing::PrintToString(c.args);
+            continue;
+        }
+        EXPECT_NE(error.find(std::string("未知参数：") + c.unknown), std::string::npos) << error;
+        // The list names the engine's flags and the registered ones.
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_NE(error.find("--known-to-the-game  测试用"), std::string::npos) << error;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/serializable_dictionary.hpp"
+#include "engine/base/web_link.hpp"
 
 namespace {
 
@@ -109,6 +110,30 @@ TEST(JsonRecord, RoundTripKeepsEverything) {
     ASSERT_TRUE(engine::json::Parse(text, back));
     EXPECT_EQ(engine::json::Dump(back), text);
     EXPECT_EQ(back.maybe->label, "有");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebLink, OnlyHttpAndHttpsPagesAreOpened) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://www.taptap.cn/app/1", true},
+        {"HTTP://example.com", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://a b", false},
+        {"ftp://example.com", false},
+        {"/usr/bin/xterm", false},
+        {"https://x\n--flag", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::IsWebLink(c.url), c.opened) << c.url;
 }
 
 }  // namespace

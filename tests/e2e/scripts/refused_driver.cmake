@@ -1,0 +1,15 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs ARGS (a |-separated list, "<DIR>" standing for a directory) and passes when the program refuses them:
+# a non-zero exit, a message containing EXPECT, and no crash (exit codes from signals are > 128).
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR}/data ${DIR}/a-directory)
+string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "<DIR>" "${DIR}/a-directory" args "${args}")
+execute_process(COMMAND ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(rc EQUAL 0 OR rc GREATER 128 OR NOT rc MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "expected a refusal, got exit ${rc}\n${out}\n${err}")
+endif()
+string(FIND "${out}${err}" "${EXPECT}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "expected the message \"${EXPECT}\", got:\n${out}\n${err}")
+endif()
