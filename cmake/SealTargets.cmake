@@ -7,6 +7,12 @@ function(seal_warnings target)
   endif()
 endfunction()
 
+# Fuzzing: every library instrumented for coverage and the sanitizers; fuzz/ links the fuzzer.
+if(SEAL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(SEAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -10,6 +10,7 @@ PACKAGES=(
   libfontconfig-dev fonts-noto-cjk
   nlohmann-json3-dev libfmt-dev zlib1g-dev libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

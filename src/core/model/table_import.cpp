@@ -573,7 +573,8 @@ std::vector<ItemDetails> BuildItemConfig::ParseItemConfig() const {
             }
             out.push_back(std::move(d));
         });
-    for (const auto& [code, prop] : props) {
+    for (const auto& entry : props) {
+        const int code = entry.first;
         bool named =
             std::any_of(items.begin(), items.end(), [&](const ItemDetails& d) { return d.code == code; });
         if (!named) engine::Log::WarningF("道具功能表 道具 {0} 在物品配置表中不存在", code);
