@@ -24,3 +24,6 @@ seal_startup_test(startup_first_run SCRIPTS startup_first_run.txt)
 seal_startup_test(startup_second_run SCRIPTS startup_first_run.txt startup_second_run.txt CHECK_TOOL)
 seal_startup_test(startup_exploring SCRIPTS startup_exploring.txt SEED startup_exploring_save.json)
 seal_startup_test(startup_garbage SCRIPTS startup_garbage.txt SEED startup_garbage_save.json EXPECT_BROKEN)
+# A save nested 60000 deep once overflowed the stack at every start; now it is kept aside too.
+seal_startup_test(startup_deep_save SCRIPTS startup_garbage.txt
+                  SEED ../../../fuzz/corpus/fuzz_save/crash-deep-value.json EXPECT_BROKEN)

@@ -57,9 +57,12 @@ TEST_F(PrivilegeTest, ThePreferenceRoundTripsAndAnUnreadableOneGivesNone) {
     SetClock(kMidnight + 2 * kDay);
     EXPECT_FALSE(PrivilegeManager::Instance().IsNoAds());
 
-    for (const char* bad :
-         {"{broken", "[1,2]", "{\"noAdsExpireTime\":\"soon\"}", "{\"noAdsExpireTime\":1.5e300}"}) {
-        SCOPED_TRACE(bad);
+    const std::string deep = "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + ",\"b\":0}";
+    for (const std::string& bad :
+         {std::string("{broken"), std::string("[1,2]"), std::string("{\"noAdsExpireTime\":\"soon\"}"),
+          std::string("{\"noAdsExpireTime\":1.5e300}"),
+          std::string("{\"noAdsExpireTime\":18446744073709551615}"), deep}) {
+        SCOPED_TRACE(bad.substr(0, 60));
         engine::prefs::SetString("privilege", bad);
         engine::LogCapture log;
         PrivilegeManager::Instance().Load();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/model/event_handler.hpp"
+#include "core/model/file_limits.hpp"
 #include "core/model/local_storage.hpp"
 #include "core/model/utc_time.hpp"
 #include "engine/base/log.hpp"
@@ -48,10 +49,12 @@ void PrivilegeManager::Load() {
     data_ = PlayerPrivilegeData{};
     if (engine::prefs::HasKey(SideStoreNames::PrivilegeKey)) {
         std::string text = engine::prefs::GetString(SideStoreNames::PrivilegeKey);
-        engine::Json j = engine::Json::parse(text, nullptr, false);
+        // The record is outside input like any file: bounded before it is parsed.
+        engine::Json j = engine::json::ParseBounded(text, FileLimits::SideStore);
         auto it = j.is_object() ? j.find("noAdsExpireTime") : j.end();
-        if (it != j.end() && it->is_number_integer()) {
-            SetExpireTime(it->get<std::int64_t>());
+        std::int64_t expire = 0;
+        if (it != j.end() && it->is_number_integer() && engine::json::IntegerValue(*it, expire)) {
+            SetExpireTime(expire);
         } else {
             engine::Log::WarningF("[免广告] 特权记录无法读取，按无特权处理: {0}", text.substr(0, 80));
         }
