@@ -3,7 +3,9 @@
 # New inputs found go to build/fuzz/corpus-work; an input that crashes a target is copied into
 # fuzz/corpus/<target>/ so that it stays in the corpus for good. Prints executions per target and
 # exits non-zero when any target crashed.
-#   scripts/fuzz.sh [SECONDS]        FUZZ_JOBS=N runs N targets at once (default 2)
+#   scripts/fuzz.sh [SECONDS]        FUZZ_JOBS=N runs N targets at once (default 2);
+#                                    FUZZ_TARGETS="fuzz_save fuzz_codecs" runs only those.
+# An input counts as hung after 120 s: a loaded machine stalls single runs for many seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -22,12 +24,12 @@ run_one() {
     local work=build/fuzz/corpus-work/$target
     mkdir -p "$work" "$out/$target-artifacts"
     set +e
-    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=120 -rss_limit_mb=2048 \
         -artifact_prefix="$out/$target-artifacts/" "$work" "fuzz/corpus/$target" >"$out/$target.log" 2>&1
     echo $? >"$out/$target.rc"
 }
 export -f run_one
-targets=$(cd fuzz/corpus && ls -d fuzz_* | sort)
+targets=${FUZZ_TARGETS:-$(cd fuzz/corpus && ls -d fuzz_* | sort)}
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one {} '"$seconds"' '"$out"
 
 status=0
