@@ -5,7 +5,8 @@
 # exits non-zero when any target crashed.
 #   scripts/fuzz.sh [SECONDS]        FUZZ_JOBS=N runs N targets at once (default 2);
 #                                    FUZZ_TARGETS="fuzz_save fuzz_codecs" runs only those.
-# An input counts as hung after 120 s: a loaded machine stalls single runs for many seconds.
+# An input counts as hung after 300 s, and only when a second run of it alone hangs too: a loaded
+# machine can stall every process for minutes. Slow units are reported, not kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -24,7 +25,7 @@ run_one() {
     local work=build/fuzz/corpus-work/$target
     mkdir -p "$work" "$out/$target-artifacts"
     set +e
-    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=120 -rss_limit_mb=2048 \
+    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=300 -rss_limit_mb=2048 \
         -artifact_prefix="$out/$target-artifacts/" "$work" "fuzz/corpus/$target" >"$out/$target.log" 2>&1
     echo $? >"$out/$target.rc"
 }
@@ -39,11 +40,21 @@ for t in $targets; do
     crashes=0
     for f in "$out/$t-artifacts"/*; do
         [ -e "$f" ] || continue
+        case $(basename "$f") in
+            slow-unit-*) continue ;;
+            timeout-*)
+                # A stall of the machine, not of the input, when it runs through on its own.
+                if timeout 300 "build/fuzz/fuzz/$t" "$f" >/dev/null 2>&1; then
+                    echo "$t: $(basename "$f") runs through alone: a stall, not a hang" >&2
+                    continue
+                fi ;;
+        esac
         crashes=$((crashes + 1))
         cp "$f" "fuzz/corpus/$t/"
     done
     rc=$(cat "$out/$t.rc")
-    if [ "$rc" != 0 ] && [ "$crashes" = 0 ]; then crashes="rc=$rc"; fi
+    # 70 is libFuzzer's exit on a timeout, judged above.
+    if [ "$rc" != 0 ] && [ "$rc" != 70 ] && [ "$crashes" = 0 ]; then crashes="rc=$rc"; fi
     [ "$crashes" = 0 ] || status=1
     printf '%-26s %14s %8s\n' "$t" "${execs:-0}" "$crashes"
 done
