@@ -241,40 +241,24 @@ MonsterBarUI* MonsterBarUI::Create(GameObject* parent) {
     return ui;
 }
 
-// ---- world anchors --------------------------------------------------------------------------
+// ---- world labels ---------------------------------------------------------------------------
 
-void WorldAnchor::Place() {
-    engine::Camera2D* cam = engine::Camera2D::main();
-    auto* rt = engine::RectOf(gameObject());
-    auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
-    if (!cam || !rt || !canvas) return;
-    engine::Vec2 w = worldPoint;
-    if (auto* t = target.get()) w = {t->position().x, t->position().y};
-    const engine::Vec2 s = cam->WorldToScreen(w + offset);
-    const float k = canvas->scaleFactor();
-    if (k <= 0) return;
-    const engine::Vec2 screen = engine::Canvas::ScreenSize();
-    rt->SetAnchor({0, 0});
-    rt->anchoredPosition = {s.x / k, (screen.y - s.y) / k};
-}
-
-WorldAnchor* GameWorldCanvasManager::Attach(GameObject* label, GameObject* target, engine::Vec2 offset) {
+engine::WorldAnchor* GameWorldCanvasManager::Attach(GameObject* label, GameObject* target,
+                                                    engine::Vec2 offset) {
     if (!label) return nullptr;
     if (label->parent() != gameObject()) label->SetParent(gameObject(), false);
-    auto* a = label->GetComponent<WorldAnchor>();
-    if (!a) a = label->AddComponent<WorldAnchor>();
-    a->target = target;
-    a->offset = offset;
-    a->Place();
+    auto* a = label->GetComponent<engine::WorldAnchor>();
+    if (!a) a = label->AddComponent<engine::WorldAnchor>();
+    if (target)
+        a->Follow(target, offset);
+    else
+        a->SetWorldPoint(offset);
     return a;
 }
 
-WorldAnchor* GameWorldCanvasManager::AttachAt(GameObject* label, engine::Vec2 worldPoint) {
-    WorldAnchor* a = Attach(label, nullptr, {0, 0});
-    if (a) {
-        a->worldPoint = worldPoint;
-        a->Place();
-    }
+engine::WorldAnchor* GameWorldCanvasManager::AttachAt(GameObject* label, engine::Vec2 worldPoint) {
+    engine::WorldAnchor* a = Attach(label, nullptr, {0, 0});
+    if (a) a->SetWorldPoint(worldPoint);
     return a;
 }
 
@@ -282,13 +266,15 @@ namespace {
 class FloatingNumber : public engine::Component {
   public:
     float life = 0.9f, t = 0;
-    engine::Ref<WorldAnchor> anchor;
+    engine::Ref<engine::WorldAnchor> anchor;
     engine::Ref<engine::Text> text;
 
   protected:
     void Update() override {
         t += engine::Time::deltaTime();
-        if (auto* a = anchor.get()) a->offset.y += engine::Time::deltaTime() * 0.8f;
+        if (auto* a = anchor.get())
+            if (auto p = a->WorldPoint())
+                a->SetWorldPoint(*p + engine::Vec2{0, engine::Time::deltaTime() * 0.8f});
         if (auto* x = text.get())
             x->color = x->color.MulAlpha(1.0f).WithAlpha(
                 static_cast<std::uint8_t>(255 * std::clamp(1 - t / life, 0.0f, 1.0f)));
@@ -307,7 +293,7 @@ void GameWorldCanvasManager::ShowDamage(engine::Vec2 world, int value) {
     t->color = engine::Color{235, 70, 79};
     t->outlineWidth = 3;
     t->wrap = false;
-    WorldAnchor* a = AttachAt(o, world);
+    engine::WorldAnchor* a = AttachAt(o, world);
     auto* f = o->AddComponent<FloatingNumber>();
     f->anchor = a;
     f->text = t;

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/widgets.hpp"
+#include "engine/ui/world_anchor.hpp"
 
 class Monster;
 class Inventory;
@@ -93,24 +94,12 @@ class MonsterBarUI : public BarUI {
     static MonsterBarUI* Create(engine::GameObject* parent);
 };
 
-// Keeps a HUD object over a point of the world (a fixed point, or an object plus an offset).
-class WorldAnchor : public engine::Component {
-  public:
-    engine::Ref<engine::GameObject> target;
-    engine::Vec2 worldPoint;
-    engine::Vec2 offset;
-    void Place();
-
-  protected:
-    void LateUpdate() override { Place(); }
-};
-
 // The parent of every label that hangs over the world: container labels, monster bars, damage.
 class GameWorldCanvasManager : public SingletonComponent<GameWorldCanvasManager> {
   public:
     // Hangs `label` (made under this manager) over the target, offset in world units.
-    WorldAnchor* Attach(engine::GameObject* label, engine::GameObject* target, engine::Vec2 offset);
-    WorldAnchor* AttachAt(engine::GameObject* label, engine::Vec2 worldPoint);
+    engine::WorldAnchor* Attach(engine::GameObject* label, engine::GameObject* target, engine::Vec2 offset);
+    engine::WorldAnchor* AttachAt(engine::GameObject* label, engine::Vec2 worldPoint);
     // A number that rises from the point and fades.
     void ShowDamage(engine::Vec2 world, int value);
 };

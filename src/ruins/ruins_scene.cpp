@@ -188,9 +188,7 @@ void BuildWorld(engine::Scene& scene, GameObject* player) {
 CharacterBarUI* BuildCharacterBar(GameObject* canvas, GameObject* player) {
     GameObject* root = UiAt(canvas, "CharacterBar", {0, 0}, {0, 0}, {260, 120});
     root->SetActive(false);
-    auto* anchor = root->AddComponent<WorldAnchor>();
-    anchor->target = player;
-    anchor->offset = {0, 1.35f};
+    root->AddComponent<engine::WorldAnchor>()->Follow(player, {0, 1.35f});
     GameObject* name = UiAt(root, "NameText", {0.5f, 0.5f}, {0, 44}, {320, 40});
     auto* nt = name->AddComponent<engine::Text>();
     nt->fontSize = 30;

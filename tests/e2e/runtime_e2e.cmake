@@ -91,3 +91,11 @@ runtime_e2e(data-dir-unusable
   ARGS "--frames|5"
   EXPECT_FAIL
   OUTPUT "无法创建数据目录 /proc/seal-museum-cannot-be-here")
+runtime_e2e(seed-needs-a-random-source
+  ARGS "--seed|5|--frames|5"
+  EXPECT_FAIL
+  OUTPUT "--seed：游戏没有注册可播种的随机源")
+runtime_e2e(bad-seed
+  ARGS "--seed|five|--clock-offset|soon"
+  EXPECT_FAIL
+  OUTPUT "--seed 需要一个 0 到 4294967295 的整数.*--clock-offset 需要一个整数秒数")

@@ -181,9 +181,19 @@ TEST(CommandLineTest, EngineOptionsAndGameFlags) {
     EXPECT_FALSE(cl.Has("--headless")) << "engine options are not game flags";
     EXPECT_EQ(cl.Value("--missing"), std::nullopt);
 
+    CommandLine playTest = CommandLine::Parse(
+        std::vector<std::string>{"--seed", "4294967295", "--clock-offset", "-86400", "--debug"});
+    EXPECT_TRUE(playTest.errors.empty());
+    EXPECT_EQ(playTest.seed, 4294967295u);
+    EXPECT_EQ(playTest.clockOffset, -86400);
+    EXPECT_EQ(CommandLine::Parse(std::vector<std::string>{"--clock-offset=+60"}).clockOffset, 60);
+    EXPECT_FALSE(playTest.Has("--seed")) << "engine options are not game flags";
+
     CommandLine plain = CommandLine::Parse(0, nullptr);
     EXPECT_FALSE(plain.headless);
     EXPECT_FALSE(plain.frames);
+    EXPECT_FALSE(plain.seed);
+    EXPECT_EQ(plain.clockOffset, 0);
     EXPECT_TRUE(plain.errors.empty());
 }
 
@@ -196,7 +206,14 @@ TEST(CommandLineTest, MalformedOptionsAreErrors) {
                                           {"--script", "--headless"},
                                           {"--data-dir="},
                                           {"stray"},
-                                          {"--headless", "yes"}}) {
+                                          {"--headless", "yes"},
+                                          {"--seed"},
+                                          {"--seed", "-1"},
+                                          {"--seed", "4294967296"},
+                                          {"--seed", "7x"},
+                                          {"--clock-offset"},
+                                          {"--clock-offset", "1.5"},
+                                          {"--clock-offset", "day"}}) {
         CommandLine cl = CommandLine::Parse(args);
         EXPECT_FALSE(cl.errors.empty()) << testing::PrintToString(args);
     }
