@@ -81,10 +81,10 @@ engine::Routine AdCommand(engine::ScriptContext& ctx, const engine::ScriptLine& 
     }
     if (what == "watch" && line.args.size() == 2) {
         auto feature = ParseUnlockFeature(line.args[1]);
-        if (!feature)
-            ctx.Fail("解锁项 BattleSpeed2x … OneClickPickup", line.args[1]);
-        else if (!AdServices::WatchForFeature(*feature))
-            ctx.Fail("广告请求被接受", "被拒绝");
+        if (!feature) ctx.Fail("解锁项 BattleSpeed2x … OneClickPickup", line.args[1]);
+        // A refusal shows its toast; the script checks what it expects.
+        else
+            AdServices::WatchForFeature(*feature);
         co_return;
     }
     if (what == "privilege" && line.args.size() == 2) {

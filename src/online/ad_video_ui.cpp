@@ -9,6 +9,7 @@
 #include "engine/ui/ui_build.hpp"
 #include "online/ad_manager.hpp"
 #include "platform/local_ad_service.hpp"
+#include "ui/art_kit.hpp"
 #include "ui/audio_manager.hpp"
 #include "ui/shell_style.hpp"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr std::array<const char*, 3> kCaptions{"封印之下，众神低语……", "守住展品，便守住人间",
                                                "神灵的祝福即将降临"};
 constexpr float kBarWidth = 860;
+constexpr int kGlowRings = 7;
 
 engine::Image* Disc(GameObject* parent, std::string name, float size, Color color, engine::Vec2 pos) {
     GameObject* o = engine::ui::CreateUiObject(std::move(name), parent, false);
@@ -30,11 +32,6 @@ engine::Image* Disc(GameObject* parent, std::string name, float size, Color colo
     return img;
 }
 
-void Resize(engine::Image* img, float size) {
-    if (!img) return;
-    img->GetComponent<engine::RectTransform>()->sizeDelta = {size, size};
-    img->cornerRadius = size / 2;
-}
 }  // namespace
 
 AdVideoUI* AdVideoUI::Create(GameObject* root) {
@@ -52,8 +49,21 @@ void AdVideoUI::OnSingletonAwake() {
     GameObject* film = engine::ui::CreateUiObject("Film", root, false);
     film->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 120}, {1000, 1000});
     film_ = film;
-    halo_ = Disc(film, "Halo", 780, Color{0xd9, 0xa3, 0x5b, 50}, {0, 0});
-    lamp_ = Disc(film, "Lamp", 200, Color{0xf0, 0xc8, 0x82, 170}, {0, 400});
+    // A soft lamp glow from stacked faint discs, brightest at the heart.
+    GameObject* glow = engine::ui::CreateUiObject("Halo", film);
+    for (int i = 0; i < kGlowRings; ++i) {
+        const float size = 900.0f - static_cast<float>(i) * 110.0f;
+        Disc(glow, "Ring" + std::to_string(i), size, Color{0xd9, 0xa3, 0x5b, 14}, {0, 0});
+    }
+    halo_ = glow;
+    // The hanging lamp above the seal: cord, shade and flame.
+    auto* cord = engine::ui::CreateUiObject("Cord", film, false);
+    cord->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 430}, {4, 140});
+    auto* cordImg = cord->AddComponent<engine::Image>();
+    cordImg->color = theme::kEdge;
+    cordImg->raycastTarget = false;
+    Disc(film, "LampGlow", 150, Color{0xf0, 0xc8, 0x82, 60}, {0, 330});
+    lamp_ = Disc(film, "Lamp", 54, Color{0xf6, 0xd6, 0x96, 230}, {0, 330});
     auto* sealPanel = shell::Panel(film, "Seal", {380, 380});
     sealPanel->raycastTarget = false;
     seal_ = sealPanel;
@@ -65,6 +75,12 @@ void AdVideoUI::OnSingletonAwake() {
 
     auto* title = shell::Title(root, "Title", "神秘频道", theme::kTitleSize + 10);
     title->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -170}, {800, 100});
+    GameObject* iconObj = engine::ui::CreateUiObject("AdvertIcon", root, false);
+    iconObj->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {-210, -170}, {84, 84});
+    auto* icon = iconObj->AddComponent<engine::Image>();
+    icon->sprite = art::IconSprite(art::Icon::Advert, art::kIconMedium);
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
 
     GameObject* bar = engine::ui::CreateUiObject("Progress", root, false);
     bar->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 330}, {kBarWidth, 30});
@@ -134,11 +150,14 @@ void AdVideoUI::Show(bool show) {
 
 void AdVideoUI::Animate(float elapsed, float duration) {
     const float t = elapsed;
-    Resize(halo_.get(), 760 + 40 * std::sin(t * 2.1f));
-    if (auto* halo = halo_.get())
-        halo->color.a = static_cast<std::uint8_t>(45 + 25 * (1 + std::sin(t * 2.1f)));
+    // The glow breathes and the flame flickers.
+    if (GameObject* glow = halo_.get()) {
+        const auto alpha = static_cast<std::uint8_t>(12 + 6 * (1 + std::sin(t * 2.1f)));
+        for (std::size_t i = 0; i < glow->childCount(); ++i)
+            if (auto* ring = glow->GetChild(i)->GetComponent<engine::Image>()) ring->color.a = alpha;
+    }
     if (auto* lamp = lamp_.get())
-        lamp->color.a = static_cast<std::uint8_t>(150 + 50 * std::sin(t * 7.3f) * std::sin(t * 3.1f));
+        lamp->color.a = static_cast<std::uint8_t>(200 + 40 * std::sin(t * 7.3f) * std::sin(t * 3.1f));
     if (auto* seal = seal_.get()) {
         float s = 380 + 14 * std::sin(t * 1.6f);
         seal->GetComponent<engine::RectTransform>()->sizeDelta = {s, s};

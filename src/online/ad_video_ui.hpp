@@ -35,7 +35,7 @@ class AdVideoUI : public SingletonComponent<AdVideoUI> {
 
     engine::Ref<engine::GameObject> film_;
     engine::Ref<engine::Image> lamp_;
-    engine::Ref<engine::Image> halo_;
+    engine::Ref<engine::GameObject> halo_;
     engine::Ref<engine::Image> seal_;
     engine::Ref<engine::Text> caption_;
     engine::Ref<engine::Image> progressFill_;

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "online/model/privilege_manager.hpp"
+#include "ui/art_kit.hpp"
 #include "ui/shell_style.hpp"
 
 using engine::GameObject;
@@ -46,16 +47,22 @@ engine::Routine NoAdHintUI::Countdown() {
 
 NoAdNotice* NoAdNotice::Create(GameObject* parent) {
     GameObject* badgeObj = engine::ui::CreateUiObject("NoAdBadge", parent, false);
-    badgeObj->GetComponent<engine::RectTransform>()->Place({1, 1}, {-36, -190}, {360, 96}, {1, 1});
+    badgeObj->GetComponent<engine::RectTransform>()->Place({1, 1}, {-36, -190}, {400, 96}, {1, 1});
     auto* badge = badgeObj->AddComponent<engine::Image>();
     badge->color = engine::Color{0x2a, 0x22, 0x19, 230};
     badge->cornerRadius = 48;
     badge->borderWidth = theme::kEdgeWidth;
     badge->borderColor = theme::kEdge;
     badge->raycastTarget = false;
+    GameObject* iconObj = engine::ui::CreateUiObject("AdvertIcon", badgeObj, false);
+    iconObj->GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {18, 0}, {56, 56}, {0, 0.5f});
+    auto* icon = iconObj->AddComponent<engine::Image>();
+    icon->sprite = art::IconSprite(art::Icon::Advert, art::kIconSmall);
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
     auto* caption =
-        shell::Label(badgeObj, "Caption", "免广告", 28, engine::TextAnchor::MiddleLeft, theme::kWarm);
-    caption->GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {30, 0}, {110, 60}, {0, 0.5f});
+        shell::Label(badgeObj, "Caption", "免广告", 30, engine::TextAnchor::MiddleLeft, theme::kWarm);
+    caption->GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {80, 0}, {110, 60}, {0, 0.5f});
     caption->wrap = false;
 
     // The label is a sibling drawn after the badge, so it stays reachable as …/NoAdText.

@@ -5,6 +5,7 @@
 
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
+#include "core/model/game_state.hpp"
 #include "core/model/local_storage.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/save_store.hpp"
@@ -138,7 +139,8 @@ void GameManager::Update() {
     GameInfo* run = GameData::gameInfo();
     PoisonCircle* circle = poisonCircle.get();
     if (!run || !circle) return;
-    const bool frozen = GameData::IsCombat || (pauseSource && pauseSource());
+    // An advert on screen holds the circle too.
+    const bool frozen = GameData::IsCombat || GameState::IsPauseGame || (pauseSource && pauseSource());
     if (frozen || !run->isShrinkCoil) return;
     circle->model.Step(engine::Time::deltaTime(), true, false);
     circle->UpdateMaskSize();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/texture.hpp"
+#include "engine/runtime/test_runtime.hpp"
 
 namespace screens {
 
@@ -84,6 +85,22 @@ inline void ExpectLikeReference(SDL_Surface* shot, const std::string& name, int 
     Diff d = Compare(small, expected);
     EXPECT_LT(d.mean, 4.0) << "screenshot " << shotPath;
     EXPECT_LT(d.farShare, 0.01) << "screenshot " << shotPath;
+}
+
+// Saves the runtime's screen as <build>/screens/<name>.png and compares it with the reference;
+// the shot's width must be `width`.
+inline void ExpectScreenLikeReference(engine::TestRuntime& rt, const std::string& name, int width, int w,
+                                      int h) {
+    namespace fs = std::filesystem;
+    fs::path out = fs::path(SEAL_BINARY_DIR) / "screens";
+    fs::create_directories(out);
+    fs::path shot = out / (name + ".png");
+    ASSERT_TRUE(rt.SaveScreenshot(shot));
+    SDL_Surface* got = IMG_Load(shot.string().c_str());
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->w, width);
+    ExpectLikeReference(got, name, w, h, shot.string());
+    SDL_FreeSurface(got);
 }
 
 }  // namespace screens

@@ -17,7 +17,6 @@
 #include "ui/global_hint_manager.hpp"
 #include "ui/theme.hpp"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -61,15 +60,7 @@ TEST_P(ShellScreens, LookLikeTheReference) {
             [] {});
         rt.Step(2);
     }
-    fs::path out = fs::path(SEAL_BINARY_DIR) / "screens";
-    fs::create_directories(out);
-    fs::path shot = out / (std::string(c.name) + ".png");
-    ASSERT_TRUE(rt.SaveScreenshot(shot));
-    SDL_Surface* got = IMG_Load(shot.string().c_str());
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->w, c.width);
-    screens::ExpectLikeReference(got, c.name, kRefW, kRefH, shot.string());
-    SDL_FreeSurface(got);
+    screens::ExpectScreenLikeReference(rt, c.name, c.width, kRefW, kRefH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShellScreens,

@@ -1,0 +1,12 @@
+# Runs the game headless once per script, in order, on one fresh data directory.
+#   -DGAME=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" [-DARGS="--flag;value"]
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+foreach(script IN LISTS SCRIPTS)
+  execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}/data" --script "${script}" ${ARGS}
+                  WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "game run with ${script} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
+  endif()
+endforeach()
