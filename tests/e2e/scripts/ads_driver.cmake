@@ -1,7 +1,10 @@
 # Runs the game headless once per script, in order, on one fresh data directory.
-#   -DGAME=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" [-DARGS="--flag;value"]
+#   -DGAME=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" [-DARGS="--flag;value"] [-DSEED=save.json]
 file(REMOVE_RECURSE "${DIR}")
-file(MAKE_DIRECTORY "${DIR}")
+file(MAKE_DIRECTORY "${DIR}/data")
+if(SEED)
+  file(COPY_FILE "${SEED}" "${DIR}/data/game_save.json")
+endif()
 foreach(script IN LISTS SCRIPTS)
   execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}/data" --script "${script}" ${ARGS}
                   WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
