@@ -17,7 +17,6 @@
 #include "ui/global_hint_manager.hpp"
 #include "ui/theme.hpp"
 
-
 namespace {
 
 constexpr int kRefW = 135, kRefH = 240;
