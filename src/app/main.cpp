@@ -20,6 +20,7 @@
 #include "engine/base/log.hpp"
 #include "engine/runtime/app.hpp"
 #include "engine/runtime/scene.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "items/inventory_screen.hpp"
 #include "items/inventory_ui_manager.hpp"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     AdServices::RegisterScriptCommands();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
+    // "<sprite=N>" in any label shows the digit sheet unless the label names its own.
+    engine::Text::SetDefaultSpriteSheet(art::DigitSheet());
 
     AudioServices::Register();
     AdServices::Register(cmd);

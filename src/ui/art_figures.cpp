@@ -131,7 +131,15 @@ void Humanoid(Builder& b, const json& r, const Look& l) {
                {at(-0.16f, 0.86f * H), at(0.18f, 0.86f * H), at(0.24f, 0.40f * H), at(0.04f, 0.46f * H),
                 at(-0.10f, 0.52f * H)},
                l.hair, at(0, 0.8f * H));
-    if (floats) {
+    if (floats && head == "hair") {
+        // A siren's tail, curling behind.
+        b.Poly("legL", "",
+               {at(-0.16f, 0.34f * H), at(0.16f, 0.34f * H), at(0.14f, 0.12f * H), at(0.30f, 0.02f * H),
+                at(0.34f, -0.06f * H), at(0.16f, -0.02f * H), at(-0.04f, 0.10f * H)},
+               l.skin, at(0, 0.34f * H));
+        b.Poly("fin", "legL", {at(0.30f, 0.02f * H), at(0.46f, 0.10f * H), at(0.42f, -0.10f * H)}, l.trim,
+               at(0.3f, 0.02f * H));
+    } else if (floats) {
         b.Poly("legL", "",
                {at(-0.20f, 0.34f * H), at(0.20f, 0.34f * H), at(0.10f, 0.10f * H), at(0.02f, -0.04f * H),
                 at(-0.06f, 0.08f * H)},

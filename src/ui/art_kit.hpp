@@ -75,7 +75,7 @@ struct ItemLook {
 ItemLook LookOf(const ItemDetails& item, bool polluted = false);
 
 // width x height cells of cellPx pixels: the quality frame, the type's silhouette, the name glyph.
-// Turned items draw the same texture rotated by 90 degrees.
+// A turned item: swap width and height in the look; the glyph stays upright.
 TexturePtr ItemPicture(const ItemLook& look, int cellPx = kCellPx);
 SpritePtr ItemSprite(const ItemLook& look, int cellPx = kCellPx);
 // The quality frame alone (the background behind an item in a grid or a details panel).

@@ -260,8 +260,9 @@ void Parquet(Texture& t, const MuseumStyle& s, bool stone) {
                 // Chequered stone with a brass inlay at the corners.
                 const int cx = x / 64, cy = y / 64;
                 const bool dark = (cx + cy) % 2;
-                c = Color::Lerp(dark ? Shade(s.stone, -0.45f) : Shade(s.stone, -0.1f), s.floorDark,
-                                0.25f + grain * 0.2f);
+                // Warm stone with dark squares nearly as deep as the wood, so the hall stays lamp-lit.
+                c = Color::Lerp(dark ? Shade(s.stone, -0.6f) : Shade(s.stone, -0.32f), s.floorMid,
+                                0.35f + grain * 0.2f);
                 const int lx = x % 64, ly = y % 64;
                 if (lx < 2 || ly < 2) c = Shade(s.floorDark, -0.4f);
                 if ((lx < 5 || lx > 59) && (ly < 5 || ly > 59)) c = s.brass;

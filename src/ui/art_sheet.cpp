@@ -111,7 +111,6 @@ const char* EffectFigureName(Effect e) {
 // ---- the sheet's layout ------------------------------------------------------------------------
 
 constexpr Color kSheetInk{0x1b, 0x16, 0x11, 0xff};
-constexpr Color kSheetPanel{0x2a, 0x22, 0x19, 0xff};
 constexpr Color kSheetCell{0x3a, 0x2f, 0x23, 0xff};
 constexpr Color kSheetEdge{0x8c, 0x6b, 0x3e, 0xff};
 constexpr Color kSheetDim{0xb3, 0xa2, 0x86, 0xff};
@@ -148,6 +147,10 @@ class Sheet {
         x_ += static_cast<int>(w) + kGap;
         rowH_ = std::max(rowH_, static_cast<int>(h + lh));
         return cell;
+    }
+    // Starts a new row unless width more fits on this one.
+    void KeepTogether(float width) {
+        if (x_ + width > width_ - kMargin && x_ > kMargin) NewLine();
     }
     void NewLine() {
         if (rowH_ > 0) y_ += rowH_ + kGap;
@@ -227,6 +230,7 @@ void FigureSection(Sheet& s, const std::vector<std::string>& names) {
         const RectF b = Bounds(*fig);
         const float ppu = std::min((kH - 14) / std::max(0.5f, b.Top()), (kW - 10) / std::max(0.4f, b.w));
         for (const auto& [clipName, clip] : fig->clips) {
+            s.KeepTogether(4 * (kW + Sheet::kGap));  // a clip's frames stay on one row
             for (int i = 0; i < 4; ++i) {
                 const float t = clip.length * i / 3.0f * (i == 3 ? 0.999f : 1.0f);
                 RectF cell = s.Cell(kW, kH, i == 0 ? clipName : "", 15);
