@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "items/inventory_screen.hpp"
 #include "items/inventory_ui_manager.hpp"
+#include "museum/museum_scene.hpp"
 #include "online/ad_services.hpp"
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
 
     AudioServices::Register();
     AdServices::Register(cmd);
+    museum_scene::Register();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     // After the ruins screen, so that the backpack and the prop bar join its GameUI.

@@ -56,11 +56,8 @@ void BuildLogin(engine::Scene& scene) {
     ui->SetActive(true);
 }
 
-void BuildMuseum(engine::Scene& scene) {
-    auto* canvas = ContentScenes::MakeCanvas(scene, "Canvas");
-    MakeBackground(canvas, Color{58, 44, 36});
-    ContentScenes::MakeText(canvas, "TitleText", "博物馆", 72, 0, 800, 900, 120);
-}
+// The hall is drawn in the world under this canvas; the museum adds its own screen.
+void BuildMuseum(engine::Scene& scene) { ContentScenes::MakeCanvas(scene, "Canvas"); }
 
 // The ruins draw their world under this canvas; what goes on it comes with the extensions.
 void BuildRuins(engine::Scene& scene) { ContentScenes::MakeCanvas(scene, "Canvas"); }

@@ -32,8 +32,11 @@ void ClickDetector2D::Awake() {
 bool ClickDetector2D::IsPointerOverUI() {
     if (engine::Input::TouchCount() == 0) return false;
     const engine::Pointer* touch = engine::Input::Touch(0);
-    if (!touch) return false;
-    for (const engine::RaycastResult& hit : engine::EventSystem::RaycastAll(touch->position))
+    return touch && IsPointerOverUI(touch->position);
+}
+
+bool ClickDetector2D::IsPointerOverUI(engine::Vec2 screen) {
+    for (const engine::RaycastResult& hit : engine::EventSystem::RaycastAll(screen))
         if (hit.gameObject && hit.gameObject->GetComponentInParent<engine::Canvas>(true)) return true;
     return false;
 }
@@ -46,7 +49,8 @@ void ClickDetector2D::Update() {
 }
 
 void ClickDetector2D::Press(engine::Vec2 screen) {
-    if (IsPointerOverUI()) return;
+    // A press on the interface, by finger or mouse, never also reaches the world behind it.
+    if (IsPointerOverUI(screen)) return;
     clickableLayers = isWorldMapShown && isWorldMapShown() ? mapLayers : museumLayers;
     if (!mainCamera) mainCamera = engine::Camera2D::main();
     engine::Vec2 world = mainCamera ? mainCamera->ScreenToWorld(screen) : screen;

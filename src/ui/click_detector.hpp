@@ -28,8 +28,10 @@ class ClickDetector2D : public engine::Component {
     // Whether the museum view shows the world map; the view control sets it. None = the museum.
     std::function<bool()> isWorldMapShown;
 
-    // The interface test of a press: a touch that starts on a canvas widget; a mouse press never.
+    // The interface test of a press: the first touch lies on a canvas widget.
     static bool IsPointerOverUI();
+    // Whether a press at that screen point lands on a canvas widget (touch and mouse alike).
+    static bool IsPointerOverUI(engine::Vec2 screen);
 
   protected:
     void Awake() override;

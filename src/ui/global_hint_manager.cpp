@@ -125,9 +125,14 @@ void GlobalHintManager::GameOverHint() {
 }
 
 void GlobalHintManager::DailySettlement(SettleType settleType, float interest, float addSealValue) {
+    DailySettlement(settleType, GameData::SurvivalDays(), GameData::SanValue(), Settings::recoverSan,
+                    GameData::SealValue(), addSealValue, GameData::Coin(), interest);
+}
+
+void GlobalHintManager::DailySettlement(SettleType settleType, int survivalDays, int sanValue, int sanAdd,
+                                        float sealValue, float sealAdd, float coinValue, float coinAdd) {
     if (auto* s = ScreenPart<IDailySettlementScreen>(OpenUI("Prefabs/DailySettlementUI")))
-        s->Init(settleType, GameData::SurvivalDays(), GameData::SanValue(), Settings::recoverSan,
-                GameData::SealValue(), addSealValue, GameData::Coin(), interest);
+        s->Init(settleType, survivalDays, sanValue, sanAdd, sealValue, sealAdd, coinValue, coinAdd);
     // The day goes on even without the screen: the museum reloads either way.
     StartRoutine(ReturnToMuseum());
 }

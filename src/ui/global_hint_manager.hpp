@@ -49,6 +49,9 @@ class GlobalHintManager : public SingletonComponent<GlobalHintManager> {
     void PlayerDeathHint(int survivalDays, int officeIndex, bool isResurrection);
     void GameOverHint();
     void DailySettlement(SettleType settleType, float interest, float addSealValue);
+    // The settlement with the values the day's end applied; the museum reloads after the delay.
+    void DailySettlement(SettleType settleType, int survivalDays, int sanValue, int sanAdd, float sealValue,
+                         float sealAdd, float coinValue, float coinAdd);
 
     engine::GameObject* OpenArchivesUI();
     engine::GameObject* OpenGiftUI();

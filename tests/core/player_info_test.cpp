@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-#include "core/model/museum_info.hpp"
+#include "museum/model/museum_info.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"

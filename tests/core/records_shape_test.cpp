@@ -7,7 +7,7 @@
 
 #include "core/model/daily_ad_limit.hpp"
 #include "core/model/death_leaderboard.hpp"
-#include "core/model/museum_info.hpp"
+#include "museum/model/museum_info.hpp"
 #include "engine/base/json_record.hpp"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,7 +201,8 @@ TEST_F(SaveStoreTest, FloatsAreWrittenInTheirShortestText) {
         EXPECT_EQ(json["museumInfo"]["sealValue"].dump(), c.text);
         Reopen();
         ASSERT_NE(store->LoadCurrentGame(), nullptr);
-        EXPECT_EQ(GameData::SealValue(), c.value);
+        // The text reads back exactly; a seal outside 0..100 is then clamped on load.
+        EXPECT_EQ(GameData::SealValue(), std::clamp(c.value, 0.0f, 100.0f));
     }
 }
 

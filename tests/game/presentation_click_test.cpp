@@ -138,8 +138,12 @@ TEST_F(ClickDetectorTest, ATouchOnTheInterfaceNeverReachesTheWorld) {
     rt->Step();
     Tap(kCentre, kCentre, /*finger*/ 7);
     EXPECT_EQ(booth->clicks, 0);
-    Tap(kCentre, kCentre);  // the mouse is not filtered this way
-    EXPECT_EQ(booth->clicks, 1);
+    Tap(kCentre, kCentre);  // nor does a mouse press on it
+    EXPECT_EQ(booth->clicks, 0);
+    engine::Destroy(canvas->gameObject());
+    rt->Step();
+    Tap(kCentre, kCentre);
+    EXPECT_EQ(booth->clicks, 1) << "with the interface gone the mouse reaches the case";
 }
 
 TEST_F(ClickDetectorTest, DebugDragLogsEveryRelease) {

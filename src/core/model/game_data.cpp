@@ -3,6 +3,7 @@
 #include "core/model/game_state.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/save_store.hpp"
+#include "museum/model/hall_layout.hpp"
 
 namespace {
 SaveStore* boundStore = nullptr;
@@ -33,6 +34,9 @@ void GameData::ResetAll() {
     PlayerInfo::explorerSnapshot = nullptr;
     GameInfo::poisonCircleRadiusSource = nullptr;
     GameState::Reset();
+    MuseumInfo::taskDraw = nullptr;
+    MuseumInfo::taskReward = nullptr;
+    HallLayout::Reset();
 }
 
 SaveData* GameData::Save() { return boundStore ? boundStore->CurrentSave() : nullptr; }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/model/daily_ad_limit.hpp"
-#include "core/model/museum_info.hpp"
+#include "museum/model/museum_info.hpp"
 #include "core/model/player_info.hpp"
 #include "core/model/save_store.hpp"
 #include "ruins/model/game_info.hpp"

@@ -138,6 +138,10 @@ void SaveStore::MoveAsideBrokenSave() {
 
 bool SaveStore::SaveCurrentGame() {
     if (!current_) return false;
+    if (gameOver_) {
+        Log::Warning("[存档] 封印已破，游戏已结束，不再写入存档");
+        return false;
+    }
     std::string error;
     try {
         if (engine::files::WriteText(savePath_, CurrentSaveText(), &error)) {
@@ -167,6 +171,7 @@ SaveData& SaveStore::CreateNewGame(bool extend) {
     // A successor needs a museum to inherit; without a save there is none, so start afresh.
     if (!extend || !current_) {
         current_ = std::make_unique<SaveData>();
+        gameOver_ = false;
         deathLeaderboard.Clear();
         CreateNewMuseumInfo();
     }
@@ -224,6 +229,8 @@ void SaveStore::OnPlayerDeath() {
 }
 
 void SaveStore::ClearGameSave() {
+    // Nothing may write the broken museum back until a new one is created.
+    gameOver_ = true;
     engine::files::Delete(savePath_);
     engine::files::Delete(deathPath_);
     DialogueSave::Clear();

@@ -62,8 +62,10 @@ class SaveStore {
     void LoadDeathLeaderboard();
     // Records the current curator in the death leaderboard and writes its file.
     void OnPlayerDeath();
-    // The game is over: the save, the death file and the dialogue marks go.
+    // The game is over: the save, the death file and the dialogue marks go, and no save is
+    // written again until a new museum is created.
     void ClearGameSave();
+    bool IsGameOver() const { return gameOver_; }
     void OnCloudDataLoaded();
 
     // Keeps a record's JSON text under key in the current save (memory only).
@@ -87,4 +89,5 @@ class SaveStore {
     std::string lastLoadError_;
     bool moveAsideUnreadable_ = true;
     bool writeFailureNoticed_ = false;
+    bool gameOver_ = false;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The museum hall's pictures, drawn by code in the game's look: the two floor halls and the two
+// walls in one picture, the floor and wall cases, the quality-coloured light cone, the veil and
+// padlock of a locked area, tourists, and item icons. Made once and shared.
+#include "core/model/config_enums.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/text/text_render.hpp"
+#include "items/model/item_enums.hpp"
+
+class HallLayout;
+
+namespace museum_art {
+
+// World pixels per unit of the hall pictures.
+inline constexpr float kPixelsPerUnit = 64;
+
+engine::Color QualityColor(ItemQuality quality);
+// Floor halls and walls; pivot on world (0, 0), the floor's front corner.
+engine::SpritePtr Hall(const HallLayout& layout);
+// A case of that kind; pivot at the cell's centre.
+engine::SpritePtr Case(BoothType type);
+// The lamp shade over a case and its cone of light by quality.
+engine::SpritePtr Lampshade(ItemQuality quality, bool dark);
+engine::SpritePtr LightCone(ItemQuality quality);
+// The dark veil over a locked area (its cells) with a padlock.
+engine::SpritePtr Veil(const HallLayout& layout, int area);
+// A tourist, by variant; pivot at the feet.
+engine::SpritePtr Tourist(int variant);
+int TouristVariants();
+// The icon of an item kind: its name's first character in a frame of its quality colour.
+engine::SpritePtr ItemIcon(int code, int sizePx = 96);
+// The hint over a polluted exhibit.
+engine::SpritePtr PollutedMark();
+
+}  // namespace museum_art
+
+namespace museum_art {
+// Digits 0-9 (and the hidden digit as 10) for "<sprite index=N>" texts.
+std::shared_ptr<const engine::TextSpriteSheet> DigitSheet();
+}  // namespace museum_art
