@@ -7,8 +7,8 @@
 #include "museum/booth_manager.hpp"
 #include "museum/booth_place_ui.hpp"
 #include "museum/model/museum_info.hpp"
-#include "museum/museum_art.hpp"
 #include "museum/model/museum_text.hpp"
+#include "museum/museum_art.hpp"
 
 void WorldAnchorUI::LateUpdate() {
     engine::Camera2D* cam = engine::Camera2D::main();
@@ -84,7 +84,8 @@ void BoothInstance::OnClick() {
         manager->OpenUIInventoryTextBox(this);
     } else if (panel && panel->selectBoothItemUI && manager->CurSelectId() == id) {
         BoothItemUI* entry = panel->selectBoothItemUI.get();
-        if (entry->inventoryItem && entry->inventory) manager->SwapBoothItems(this, *entry->inventoryItem, *entry->inventory);
+        if (entry->inventoryItem && entry->inventory)
+            manager->SwapBoothItems(this, *entry->inventoryItem, *entry->inventory);
     }
     if (panel && panel->curBoothType != boothType) {
         panel->SetSelectIndex(0);

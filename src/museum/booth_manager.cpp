@@ -1,11 +1,11 @@
 #include "museum/booth_manager.hpp"
 
 #include "core/model/config_manager.hpp"
-#include "engine/resources/resources.hpp"
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
 #include "core/model/save_store.hpp"
 #include "engine/base/log.hpp"
+#include "engine/resources/resources.hpp"
 #include "items/model/item.hpp"
 #include "museum/booth_place_ui.hpp"
 #include "museum/model/booth_rules.hpp"
@@ -21,7 +21,8 @@ void Hint(const std::string& text) {
 }
 
 bool AreaOpen(const MuseumInfo* museum, int area) {
-    return museum && area >= 0 && area < static_cast<int>(museum->boothUnlocks.size()) && museum->boothUnlocks[area];
+    return museum && area >= 0 && area < static_cast<int>(museum->boothUnlocks.size()) &&
+           museum->boothUnlocks[area];
 }
 
 BoothPlaceUI* Panel() {
@@ -109,7 +110,8 @@ void BoothManager::ShowCase(BoothInstance& b, MuseumInfo* museum) {
         return;
     }
     if (it != museum->boothKeyValuePairs.end())
-        engine::Log::WarningF("[展柜] 展位 {0} 的展品编号 {1} 不在物品表中，保留记录但不显示", b.id, it->second.Code());
+        engine::Log::WarningF("[展柜] 展位 {0} 的展品编号 {1} 不在物品表中，保留记录但不显示", b.id,
+                              it->second.Code());
     b.SetCode(-1);
     if (marker) marker->ShowNone(true);
 }
@@ -137,19 +139,21 @@ void BoothManager::AskUnlock(int areaIndex) {
     auto* hints = GlobalHintManager::Instance();
     if (!row || !hints) return;
     const std::string text = "花费" + museum_text::N0(row->unlockCoins) + "解锁该区域？";
-    hints->ShowBoxPopup(text, "解锁", "取消", [] {}, "确定", [areaIndex] {
-        PlayerInfo* player = GameData::player();
-        MuseumInfo* museum = GameData::museumInfo();
-        if (!player || !museum) return;
-        bool opened = false;
-        const std::string refusal =
-            ::UnlockBoothArea(*museum, *player, ConfigManager::Instance().boothConfig, areaIndex, &opened);
-        Hint(refusal);
-        if (!opened) return;
-        if (auto* m = BoothManager::Instance()) m->UnlockBoothArea(areaIndex);
-        EventHandler::CallUpdatePlayerInfoEvent(*player);
-        if (SaveStore* store = GameData::Store()) store->SaveCurrentGame();
-    });
+    hints->ShowBoxPopup(
+        text, "解锁", "取消", [] {}, "确定",
+        [areaIndex] {
+            PlayerInfo* player = GameData::player();
+            MuseumInfo* museum = GameData::museumInfo();
+            if (!player || !museum) return;
+            bool opened = false;
+            const std::string refusal = ::UnlockBoothArea(
+                *museum, *player, ConfigManager::Instance().boothConfig, areaIndex, &opened);
+            Hint(refusal);
+            if (!opened) return;
+            if (auto* m = BoothManager::Instance()) m->UnlockBoothArea(areaIndex);
+            EventHandler::CallUpdatePlayerInfoEvent(*player);
+            if (SaveStore* store = GameData::Store()) store->SaveCurrentGame();
+        });
 }
 
 void BoothManager::SetCurSelectId(int id) { curSelectId_ = id; }
@@ -195,7 +199,8 @@ void BoothManager::CloseAllNoneHint() {
         if (b->boothType == BoothType::地面展柜 && b->boothWorldItemUI) b->boothWorldItemUI->ShowNone(false);
 }
 
-void BoothManager::SwapBoothItems(BoothInstance* booth, const InventoryItem& fromItem, Inventory& fromInventory) {
+void BoothManager::SwapBoothItems(BoothInstance* booth, const InventoryItem& fromItem,
+                                  Inventory& fromInventory) {
     MuseumInfo* museum = GameData::museumInfo();
     Inventory* backpack = GameData::GetPlayerInventory();
     Inventory* warehouse = GameData::GetMuseumInventory();
@@ -268,11 +273,13 @@ void BoothManager::AskSell(BoothInstance* booth) {
             if (auto* m = BoothManager::Instance()) m->SellBoothItem(ref.get(), price);
     };
     if (engine::Resources::Exists("Prefabs/ItemPopupUI")) {
-        hints->ShowSellPopup({{item->Code(), 1}}, "取消", [] {}, "出售", sell, price);
+        hints->ShowSellPopup(
+            {{item->Code(), 1}}, "取消", [] {}, "出售", sell, price);
         return;
     }
-    hints->ShowBoxPopup("出售" + (kind ? kind->itemName : std::string("展品")) + "，获得" + museum_text::N0(price) + "金币？",
-                        "出售", "取消", [] {}, "确定", [sell, price] { sell(price); });
+    hints->ShowBoxPopup(
+        "出售" + (kind ? kind->itemName : std::string("展品")) + "，获得" + museum_text::N0(price) + "金币？",
+        "出售", "取消", [] {}, "确定", [sell, price] { sell(price); });
 }
 
 bool BoothManager::SameItemAlreadyDisplayed(int placeCode, BoothInstance* target) const {

@@ -34,7 +34,8 @@ class BoothManager : public SingletonComponent<BoothManager> {
     void OpenUIInventoryTextBox(BoothInstance* boothInstance);
     void CloseBoothSelectView();
     void CloseAllNoneHint();
-    void SwapBoothItems(BoothInstance* boothInstance, const InventoryItem& fromItem, Inventory& fromInventory);
+    void SwapBoothItems(BoothInstance* boothInstance, const InventoryItem& fromItem,
+                        Inventory& fromInventory);
     void SwapBoothItems(int targetBoothInstanceId, const InventoryItem& fromItem, Inventory& fromInventory);
     void UnloadBoothItems(BoothInstance* boothInstance);
     void SellBoothItem(BoothInstance* boothInstance, float sellPrice);

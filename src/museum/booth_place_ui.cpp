@@ -61,11 +61,16 @@ BoothInstance* SelectedCase() {
 
 std::string QualityName(ItemQuality q) {
     switch (q) {
-        case ItemQuality::非凡道具: return "非凡道具";
-        case ItemQuality::禁忌道具: return "禁忌道具";
-        case ItemQuality::圣级物品: return "圣级物品";
-        case ItemQuality::神话物品: return "神话物品";
-        default: return "普通物品";
+        case ItemQuality::非凡道具:
+            return "非凡道具";
+        case ItemQuality::禁忌道具:
+            return "禁忌道具";
+        case ItemQuality::圣级物品:
+            return "圣级物品";
+        case ItemQuality::神话物品:
+            return "神话物品";
+        default:
+            return "普通物品";
     }
 }
 
@@ -132,7 +137,8 @@ GameObject* BoothPlaceUI::Build(GameObject* parent) {
     ui->closeBtn = close;
 
     GameObject* view = engine::ui::CreateUiObject("ScrollView", bg, false);
-    view->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 30 + kEntryHeight / 2}, {1040, kEntryHeight});
+    view->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 30 + kEntryHeight / 2},
+                                                       {1040, kEntryHeight});
     view->AddComponent<engine::RectMask2D>();
     auto* hit = view->AddComponent<engine::Image>();
     hit->color = engine::Color{0, 0, 0, 1};
@@ -156,8 +162,8 @@ GameObject* BoothPlaceUI::Build(GameObject* parent) {
     scroll->content = crt;
     ui->scrollRect = scroll;
     ui->itemParent = content;
-    auto* empty = Label(bg, "EmptyHint", "背包和仓库里没有能放进这种展柜的展品", {0.5f, 0}, {0, 30 + kEntryHeight / 2},
-                        {900, 100}, 38, theme::kParchmentDim);
+    auto* empty = Label(bg, "EmptyHint", "背包和仓库里没有能放进这种展柜的展品", {0.5f, 0},
+                        {0, 30 + kEntryHeight / 2}, {900, 100}, 38, theme::kParchmentDim);
     ui->emptyHint = empty->gameObject();
     GameObject* drag = engine::ui::CreateUiObject("DragLayer", root);
     ui->dragLayer = drag;
@@ -222,7 +228,8 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
     int index = 0;
     for (const auto& c : candidates) {
         for (int unit = 0; unit < c.item->StackCount(); ++unit) {
-            GameObject* o = engine::ui::CreateUiObject("BoothItemUI_" + std::to_string(index), itemParent.get(), false);
+            GameObject* o =
+                engine::ui::CreateUiObject("BoothItemUI_" + std::to_string(index), itemParent.get(), false);
             o->GetComponent<engine::RectTransform>()->sizeDelta = {kEntryWidth, kEntryHeight};
             auto* bgImg = o->AddComponent<engine::Image>();
             bgImg->color = theme::kPanelDeep;
@@ -243,16 +250,19 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
             e->iconImage->raycastTarget = false;
             light->GetComponent<engine::Image>()->raycastTarget = false;
             e->nameText = Label(o, "Name", kind ? kind->itemName : "?", {0.5f, 0}, {0, 112}, {210, 50}, 32);
-            e->incomeText = Label(o, "Income", "收益 " + museum_text::N0(c.item->Interest()), {0.5f, 0}, {0, 70},
-                                  {210, 44}, 28, theme::kWarm);
+            e->incomeText = Label(o, "Income", "收益 " + museum_text::N0(c.item->Interest()), {0.5f, 0},
+                                  {0, 70}, {210, 44}, 28, theme::kWarm);
             GameObject* polluted = Box(o, "Polluted", {0, 1}, {34, -34}, {40, 40}, engine::Color::White());
             polluted->GetComponent<engine::Image>()->sprite = museum_art::PollutedMark();
             polluted->SetActive(c.item->itemProperty && c.item->itemProperty->isPolluted);
             e->pollutionMarker = polluted;
-            auto* elsewhere = Label(o, "ShownElsewhere", "展出中", {1, 1}, {-56, -26}, {110, 40}, 26, theme::kDanger);
-            elsewhere->gameObject()->SetActive(selected && SameItemAlreadyDisplayed(*GameData::museumInfo(), c.item->Code(), selected->id));
+            auto* elsewhere =
+                Label(o, "ShownElsewhere", "展出中", {1, 1}, {-56, -26}, {110, 40}, 26, theme::kDanger);
+            elsewhere->gameObject()->SetActive(
+                selected && SameItemAlreadyDisplayed(*GameData::museumInfo(), c.item->Code(), selected->id));
             e->shownElsewhere = elsewhere->gameObject();
-            GameObject* frame = Box(o, "Selected", {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kEntryHeight}, engine::Color::Clear(), 18);
+            GameObject* frame = Box(o, "Selected", {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kEntryHeight},
+                                    engine::Color::Clear(), 18);
             frame->GetComponent<engine::Image>()->borderWidth = 5;
             frame->GetComponent<engine::Image>()->borderColor = theme::kWarm;
             frame->GetComponent<engine::Image>()->raycastTarget = false;
@@ -273,7 +283,8 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
                     if (auto* h = GlobalHintManager::Instance()) h->ShowHint(booth_text::kNoCase, 2.0f);
                     return;
                 }
-                if (eref->inventoryItem && eref->inventory) m->SwapBoothItems(b, *eref->inventoryItem, *eref->inventory);
+                if (eref->inventoryItem && eref->inventory)
+                    m->SwapBoothItems(b, *eref->inventoryItem, *eref->inventory);
             });
             e->SetCode(c.item->Code());
             entries_.push_back(e);
@@ -477,7 +488,8 @@ void BoothItemUI::DropAt(Vec2 screen) {
             const Vec2 world = cam->ScreenToWorld(screen);
             auto hits = engine::Physics2D::RaycastAll(world, {0, 0}, engine::PhysicsWorld2D::kInfinity,
                                                       engine::LayerMask::All());
-            std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            std::stable_sort(hits.begin(), hits.end(),
+                             [](const auto& a, const auto& b) { return a.distance < b.distance; });
             for (const auto& h : hits) {
                 if (auto* b = h.collider->gameObject()->GetComponent<BoothInstance>()) {
                     target = b;

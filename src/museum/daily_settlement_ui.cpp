@@ -16,7 +16,8 @@ namespace {
 constexpr std::array<Color, 2> kTopColors{Color{0x6b, 0x50, 0x34}, Color{0x5c, 0x1c, 0x18}};
 constexpr std::array<Color, 2> kValueColors{Color{0x3a, 0x2f, 0x23}, Color{0x2e, 0x1c, 0x19}};
 
-engine::Image* Plate(GameObject* parent, std::string name, engine::Vec2 pos, engine::Vec2 size, float radius) {
+engine::Image* Plate(GameObject* parent, std::string name, engine::Vec2 pos, engine::Vec2 size,
+                     float radius) {
     GameObject* o = engine::ui::CreateUiObject(std::move(name), parent, false);
     o->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, pos, size);
     auto* img = o->AddComponent<engine::Image>();
@@ -26,7 +27,8 @@ engine::Image* Plate(GameObject* parent, std::string name, engine::Vec2 pos, eng
     return img;
 }
 
-engine::Text* Line(GameObject* parent, std::string name, float size, engine::TextAnchor align, float inset = 0) {
+engine::Text* Line(GameObject* parent, std::string name, float size, engine::TextAnchor align,
+                   float inset = 0) {
     auto* t = shell::Label(parent, std::move(name), "", size, align, theme::kParchment, inset);
     return t;
 }
@@ -51,10 +53,12 @@ GameObject* DailySettlementUI::Build(GameObject* parent) {
     ui->topTextBg = Plate(p, "TopTextBg", {0, 470}, {420, 130}, 65);
     ui->statusText = Line(ui->topTextBg->gameObject(), "StatusText", 76, engine::TextAnchor::MiddleCenter);
     ui->statusText->font = engine::FontFace::Serif;
-    auto* dayTitle = shell::Label(p, "DayTitle", "存活天数", 40, engine::TextAnchor::MiddleCenter, theme::kParchmentDim);
+    auto* dayTitle =
+        shell::Label(p, "DayTitle", "存活天数", 40, engine::TextAnchor::MiddleCenter, theme::kParchmentDim);
     dayTitle->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 300}, {600, 60});
     for (int i = 0; i < 2; ++i) {
-        auto* t = shell::Label(p, i == 0 ? "DayTextWin" : "DayTextLose", "", 88, engine::TextAnchor::MiddleCenter);
+        auto* t =
+            shell::Label(p, i == 0 ? "DayTextWin" : "DayTextLose", "", 88, engine::TextAnchor::MiddleCenter);
         t->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 200}, {700, 120});
         t->spriteSheet = museum_art::DigitSheet();
         (i == 0 ? ui->dayTextWin : ui->dayTextLose) = t;
@@ -66,7 +70,8 @@ GameObject* DailySettlementUI::Build(GameObject* parent) {
         auto* label = shell::Label(bg->gameObject(), "Label", labels[i], 42, engine::TextAnchor::MiddleLeft,
                                    theme::kParchmentDim, 36);
         (void)label;
-        auto* value = Line(bg->gameObject(), std::string(names[i]) + "Text", 46, engine::TextAnchor::MiddleRight, 36);
+        auto* value =
+            Line(bg->gameObject(), std::string(names[i]) + "Text", 46, engine::TextAnchor::MiddleRight, 36);
         if (i == 0) ui->sanBg = bg, ui->sanText = value;
         if (i == 1) ui->sealBg = bg, ui->sealText = value;
         if (i == 2) ui->coinBg = bg, ui->coinText = value;
@@ -77,8 +82,8 @@ GameObject* DailySettlementUI::Build(GameObject* parent) {
     return root;
 }
 
-void DailySettlementUI::Init(SettleType settleType, int survivalDays, int sanValue, int sanAdd, float sealValue,
-                             float sealAdd, float coinValue, float coinAdd) {
+void DailySettlementUI::Init(SettleType settleType, int survivalDays, int sanValue, int sanAdd,
+                             float sealValue, float sealAdd, float coinValue, float coinAdd) {
     const int bg = settleType == SettleType::休整 ? BG_INDEX_WIN : BG_INDEX_LOSE;
     if (topBg) topBg->color = kTopColors[bg];
     if (topTextBg) topTextBg->color = kTopColors[bg].WithAlpha(255);
@@ -97,7 +102,8 @@ void DailySettlementUI::Init(SettleType settleType, int survivalDays, int sanVal
         dayTextLose->gameObject()->SetActive(bg == BG_INDEX_LOSE);
         dayTextLose->SetText(days);
     }
-    if (sanText) sanText->SetText(museum_text::ValueLine(static_cast<float>(sanValue), static_cast<float>(sanAdd)));
+    if (sanText)
+        sanText->SetText(museum_text::ValueLine(static_cast<float>(sanValue), static_cast<float>(sanAdd)));
     if (sealText) sealText->SetText(museum_text::ValueLine(sealValue, sealAdd));
     if (coinText) coinText->SetText(museum_text::CoinLine(coinValue, coinAdd));
     gameObject()->SetActive(true);

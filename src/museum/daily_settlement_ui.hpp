@@ -18,8 +18,8 @@ class DailySettlementUI : public engine::Component, public IDailySettlementScree
     engine::Ref<engine::Text> statusText, dayTextWin, dayTextLose, sanText, sealText, coinText;
     engine::Ref<engine::CanvasGroup> group;
 
-    void Init(SettleType settleType, int survivalDays, int sanValue, int sanAdd, float sealValue, float sealAdd,
-              float coinValue, float coinAdd) override;
+    void Init(SettleType settleType, int survivalDays, int sanValue, int sanAdd, float sealValue,
+              float sealAdd, float coinValue, float coinAdd) override;
 
     static void RegisterPrefab();
     static engine::GameObject* Build(engine::GameObject* parent);

@@ -16,13 +16,17 @@ void LobbyPlayer::AskRest() {
     if (!hints || !museum || dayEnding_) return;
     engine::Ref<LobbyPlayer> self(this);
     if (museum->todayTaskIsComplete)
-        hints->ShowBoxPopup(kRestText, "休整", "取消", [] {}, "确定", [self] {
-            if (self) self->DoRest(SettleType::休整, 0);
-        });
+        hints->ShowBoxPopup(
+            kRestText, "休整", "取消", [] {}, "确定",
+            [self] {
+                if (self) self->DoRest(SettleType::休整, 0);
+            });
     else
-        hints->ShowBoxPopup(kLayFlatText, "躺平", "取消", [] {}, "确定", [self] {
-            if (self) self->DoRest(SettleType::躺平, Settings::deductSeal);
-        });
+        hints->ShowBoxPopup(
+            kLayFlatText, "躺平", "取消", [] {}, "确定",
+            [self] {
+                if (self) self->DoRest(SettleType::躺平, Settings::deductSeal);
+            });
 }
 
 bool LobbyPlayer::DoRest(SettleType settleType, int cost) {
@@ -51,7 +55,7 @@ bool LobbyPlayer::DoRest(SettleType settleType, int cost) {
     }
     engine::Log::InfoF("[休整] 第{0}天结束：封印值 {1}，收入 {2}", r.survivalDays, r.sealValue, r.coinAdd);
     if (hints)
-        hints->DailySettlement(r.settleType, r.survivalDays, r.sanValue, r.sanAdd, r.sealValue, r.sealAdd, r.coinValue,
-                               r.coinAdd);
+        hints->DailySettlement(r.settleType, r.survivalDays, r.sanValue, r.sanAdd, r.sealValue, r.sealAdd,
+                               r.coinValue, r.coinAdd);
     return true;
 }

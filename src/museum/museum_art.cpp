@@ -30,7 +30,9 @@ std::vector<Vec2> Diamond(int x, int y, float shrink = 0) {
 }
 
 Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t p, std::uint8_t q) { return static_cast<std::uint8_t>(std::lround(p + (q - p) * t)); };
+    auto m = [t](std::uint8_t p, std::uint8_t q) {
+        return static_cast<std::uint8_t>(std::lround(p + (q - p) * t));
+    };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
@@ -49,8 +51,10 @@ void Wall(Texture& t, Vec2 a, Vec2 b, float height, Color top, Color bottom) {
     // Darker upper band: a soft gradient made of thin slices.
     const int bands = 12;
     for (int i = 0; i < bands; ++i) {
-        const float f0 = height * (0.35f + 0.65f * i / bands), f1 = height * (0.35f + 0.65f * (i + 1) / bands);
-        const std::vector<Vec2> slice{Px(a.x, a.y + f0), Px(b.x, b.y + f0), Px(b.x, b.y + f1), Px(a.x, a.y + f1)};
+        const float f0 = height * (0.35f + 0.65f * i / bands),
+                    f1 = height * (0.35f + 0.65f * (i + 1) / bands);
+        const std::vector<Vec2> slice{Px(a.x, a.y + f0), Px(b.x, b.y + f0), Px(b.x, b.y + f1),
+                                      Px(a.x, a.y + f1)};
         art::FillPolygon(t, slice, Mix(bottom, top, static_cast<float>(i + 1) / bands));
     }
     // Wainscot rail and skirting.
@@ -69,16 +73,22 @@ void Wall(Texture& t, Vec2 a, Vec2 b, float height, Color top, Color bottom) {
 
 Color QualityColor(ItemQuality q) {
     switch (q) {
-        case ItemQuality::非凡道具: return Color::Hex("#6fa8dc");
-        case ItemQuality::禁忌道具: return Color::Hex("#a678d8");
-        case ItemQuality::圣级物品: return Color::Hex("#e8b04a");
-        case ItemQuality::神话物品: return Color::Hex("#e0583c");
-        default: return Color::Hex("#cfc6b4");
+        case ItemQuality::非凡道具:
+            return Color::Hex("#6fa8dc");
+        case ItemQuality::禁忌道具:
+            return Color::Hex("#a678d8");
+        case ItemQuality::圣级物品:
+            return Color::Hex("#e8b04a");
+        case ItemQuality::神话物品:
+            return Color::Hex("#e0583c");
+        default:
+            return Color::Hex("#cfc6b4");
     }
 }
 
 engine::SpritePtr Hall(const HallLayout& layout) {
-    auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit), static_cast<int>(kHeight * kPixelsPerUnit));
+    auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit),
+                               static_cast<int>(kHeight * kPixelsPerUnit));
     Texture& t = *tex;
     // Walls behind the floor.
     Wall(t, {-8, 4}, {0, 8}, 3.4f, Color::Hex("#1a140f"), Color::Hex("#3b2d21"));
@@ -97,7 +107,9 @@ engine::SpritePtr Hall(const HallLayout& layout) {
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y) {
             const bool odd = (x + y) % 2;
-            Color base = x == y ? Color::Hex("#4a3f33") : y > x ? Color::Hex("#4b3524") : Color::Hex("#45321f");
+            Color base = x == y  ? Color::Hex("#4a3f33")
+                         : y > x ? Color::Hex("#4b3524")
+                                 : Color::Hex("#45321f");
             if (odd) base = Mix(base, Color::Hex("#1b1611"), 0.18f);
             art::FillPolygon(t, Diamond(x, y), Mix(base, Color::Hex("#120e0a"), 0.35f));
             art::FillPolygon(t, Diamond(x, y, 0.035f), base);
@@ -164,7 +176,8 @@ engine::SpritePtr Lampshade(ItemQuality quality, bool dark) {
     auto tex = Texture::Create(40, 24);
     const std::vector<Vec2> shade{{8, 4}, {32, 4}, {38, 18}, {2, 18}};
     art::FillPolygon(*tex, shade, dark ? Color::Hex("#2a231c") : Color::Hex("#6b5034"));
-    art::FillEllipse(*tex, {20, 19}, {15, 3.5f}, dark ? Color::Hex("#15110d") : Mix(QualityColor(quality), Color::White(), 0.5f));
+    art::FillEllipse(*tex, {20, 19}, {15, 3.5f},
+                     dark ? Color::Hex("#15110d") : Mix(QualityColor(quality), Color::White(), 0.5f));
     art::Line(*tex, {20, 0}, {20, 4}, 2, Color::Hex("#24190f"));
     auto s = Finish(tex, {0.5f, 0.2f});
     cache[key] = s;
@@ -185,7 +198,8 @@ engine::SpritePtr LightCone(ItemQuality quality) {
             const float d = std::abs(x + 0.5f - w / 2.0f);
             if (d > half) continue;
             const float edge = std::clamp((half - d) / 6.0f, 0.0f, 1.0f);
-            tex->Pixels()[static_cast<size_t>(y) * w + x] = c.WithAlpha(static_cast<std::uint8_t>(alpha * edge));
+            tex->Pixels()[static_cast<size_t>(y) * w + x] =
+                c.WithAlpha(static_cast<std::uint8_t>(alpha * edge));
         }
     }
     art::FillEllipse(*tex, {w / 2.0f, h - 8.0f}, {30, 7}, c.WithAlpha(60));
@@ -196,7 +210,8 @@ engine::SpritePtr LightCone(ItemQuality quality) {
 
 engine::SpritePtr Veil(const HallLayout& layout, int area) {
     (void)layout;
-    auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit), static_cast<int>(kHeight * kPixelsPerUnit));
+    auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit),
+                               static_cast<int>(kHeight * kPixelsPerUnit));
     Texture& t = *tex;
     const Color veil{8, 6, 5, 190};
     Vec2 centre;
@@ -228,8 +243,10 @@ engine::SpritePtr Tourist(int variant) {
     static std::map<int, engine::SpritePtr> cache;
     variant = std::clamp(variant, 0, TouristVariants() - 1);
     if (auto it = cache.find(variant); it != cache.end()) return it->second;
-    const Color coats[] = {Color::Hex("#5b6b7a"), Color::Hex("#7a4b3a"), Color::Hex("#4f6b4a"), Color::Hex("#6b5a7a")};
-    const Color hats[] = {Color::Hex("#2a231c"), Color::Hex("#3a2f23"), Color::Hex("#e3d4b9"), Color::Hex("#2a231c")};
+    const Color coats[] = {Color::Hex("#5b6b7a"), Color::Hex("#7a4b3a"), Color::Hex("#4f6b4a"),
+                           Color::Hex("#6b5a7a")};
+    const Color hats[] = {Color::Hex("#2a231c"), Color::Hex("#3a2f23"), Color::Hex("#e3d4b9"),
+                          Color::Hex("#2a231c")};
     auto tex = Texture::Create(32, 72);
     Texture& t = *tex;
     art::FillEllipse(t, {16, 69}, {11, 3}, Color{0, 0, 0, 90});
@@ -306,7 +323,8 @@ std::shared_ptr<const engine::TextSpriteSheet> DigitSheet() {
         auto glyph = engine::RenderText(d == 10 ? "?" : std::to_string(d), ts, 1.0f, 0);
         if (glyph && glyph->texture) {
             const float gw = glyph->size.x, gh = glyph->size.y;
-            art::StampScaled(*tex, *glyph->texture, RectF{32 - gw / 2, 44 - gh / 2, gw, gh}, Color::Hex("#e3d4b9"), true);
+            art::StampScaled(*tex, *glyph->texture, RectF{32 - gw / 2, 44 - gh / 2, gw, gh},
+                             Color::Hex("#e3d4b9"), true);
         }
         sheet->sprites.push_back(engine::Sprite::Whole(tex, 100, "digit" + std::to_string(d)));
     }

@@ -34,8 +34,8 @@ namespace {
 
 int SortOrderFor(float worldY) { return static_cast<int>(std::lround(-worldY * 100)); }
 
-engine::SpriteRenderer* Sprite(GameObject* parent, std::string name, engine::SpritePtr sprite, Vec2 local, int order,
-                               bool unlit = false) {
+engine::SpriteRenderer* Sprite(GameObject* parent, std::string name, engine::SpritePtr sprite, Vec2 local,
+                               int order, bool unlit = false) {
     GameObject* o = GameObject::Create(std::move(name), parent);
     o->SetLocalPosition({local.x, local.y, 0});
     auto* sr = o->AddComponent<engine::SpriteRenderer>();
@@ -52,8 +52,10 @@ class MuseumPlaceholderUI : public engine::Component {
 
     void Refresh() {
         if (MuseumInfo* m = GameData::museumInfo(); m && sealText)
-            sealText->SetText(fmt::format("{0}/{1}", museum_text::DefaultFloat(m->sealValue), Settings::maxSealValue));
-        if (PlayerInfo* p = GameData::player(); p && coinText) coinText->SetText(museum_text::N0(std::trunc(p->coin)));
+            sealText->SetText(
+                fmt::format("{0}/{1}", museum_text::DefaultFloat(m->sealValue), Settings::maxSealValue));
+        if (PlayerInfo* p = GameData::player(); p && coinText)
+            coinText->SetText(museum_text::N0(std::trunc(p->coin)));
     }
 
   protected:
@@ -111,7 +113,8 @@ void BuildMarker(GameObject* markers, BoothManager& manager, BoothInstance& boot
     for (int i = 0; i < 3; ++i) {
         auto* b = shell::TextButton(have, names[i], labels[i], {124, 76},
                                     i == 2 ? shell::ButtonKind::Danger : shell::ButtonKind::Secondary);
-        b->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {-140 + i * 140.0f, 54}, {124, 76});
+        b->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {-140 + i * 140.0f, 54},
+                                                                      {124, 76});
         (i == 0 ? marker->desBtn : i == 1 ? marker->unloadBtn : marker->sellBtn) = b;
     }
     none->SetActive(false);
@@ -142,11 +145,12 @@ void BuildBooth(GameObject* parent, GameObject* markers, BoothManager& manager, 
     auto* lamp = Sprite(o, "Lampshade", museum_art::Lampshade(ItemQuality::普通物品, false),
                         {0, floor ? 1.72f : 1.3f}, order + 3);
     booth->lampshadeSR = lamp;
-    auto* cone = Sprite(o, "Light", museum_art::LightCone(ItemQuality::普通物品), {0, floor ? 0.05f : -0.1f}, order + 2,
-                        true);
+    auto* cone = Sprite(o, "Light", museum_art::LightCone(ItemQuality::普通物品), {0, floor ? 0.05f : -0.1f},
+                        order + 2, true);
     booth->lightSR = cone;
     booth->lightObject = cone->gameObject();
-    auto* polluted = Sprite(o, "PollutedHint", museum_art::PollutedMark(), {0.28f, iconY + 0.28f}, order + 4, true);
+    auto* polluted =
+        Sprite(o, "PollutedHint", museum_art::PollutedMark(), {0.28f, iconY + 0.28f}, order + 4, true);
     booth->pollutedHint = polluted->gameObject();
     auto* hit = o->AddComponent<engine::BoxCollider2D>();
     hit->size = {0.95f, floor ? 1.3f : 1.1f};
@@ -162,7 +166,7 @@ void BuildBooth(GameObject* parent, GameObject* markers, BoothManager& manager, 
     spot->SetActive(false);
     (def.boothType == BoothType::地面展柜   ? lights.floorBoothLights
      : def.boothType == BoothType::左墙展柜 ? lights.leftWallBoothLights
-                                             : lights.rightWallBoothLights)
+                                            : lights.rightWallBoothLights)
         .push_back(spot);
     booth->SetCode(-1);
     manager.allBooths.push_back(booth);
@@ -175,10 +179,14 @@ struct AreaFrame {
 };
 AreaFrame FrameOf(int area) {
     switch (area) {
-        case 0: return {{-4, 4}, {7, 3.5f}};
-        case 1: return {{4, 4}, {7, 3.5f}};
-        case 2: return {{-4, 7.7f}, {7, 3}};
-        default: return {{4, 7.7f}, {7, 3}};
+        case 0:
+            return {{-4, 4}, {7, 3.5f}};
+        case 1:
+            return {{4, 4}, {7, 3.5f}};
+        case 2:
+            return {{-4, 7.7f}, {7, 3}};
+        default:
+            return {{4, 7.7f}, {7, 3}};
     }
 }
 
@@ -270,12 +278,13 @@ void Build(engine::Scene& scene) {
         col->offset = f.centre;
         manager->lockObjects[area] = lock;
         // The price on the padlock, also a button for fingers and scripts.
-        GameObject* label = engine::ui::CreateUiObject("LockArea_" + std::to_string(area), hallMarkers, false);
+        GameObject* label =
+            engine::ui::CreateUiObject("LockArea_" + std::to_string(area), hallMarkers, false);
         label->GetComponent<engine::RectTransform>()->sizeDelta = {10, 10};
         label->AddComponent<WorldAnchorUI>()->worldPoint = {f.centre.x, f.centre.y - 0.75f};
         const BoothAreaDetails* row = ConfigManager::Instance().boothConfig.GetBoxByIndex(area);
-        auto* btn = RoundButton(label, "UnlockBtn", "解锁 " + museum_text::N0(row ? row->unlockCoins : 0), {300, 84},
-                                shell::ButtonKind::Secondary);
+        auto* btn = RoundButton(label, "UnlockBtn", "解锁 " + museum_text::N0(row ? row->unlockCoins : 0),
+                                {300, 84}, shell::ButtonKind::Secondary);
         Ref<BoothLockArea> ref(clickable);
         btn->onClick.AddListener([ref] {
             if (ref) ref->OnClick();
@@ -304,7 +313,8 @@ void Build(engine::Scene& scene) {
     auto* hud = ui->AddComponent<MuseumPlaceholderUI>();
     auto* sealPlate = shell::Panel(ui, "SealPanel", {520, 120}, {0.5f, 1}, {0, -110});
     (void)sealPlate;
-    auto* sealLabel = shell::Label(ui, "SealLabel", "封印值", 36, engine::TextAnchor::MiddleCenter, theme::kParchmentDim);
+    auto* sealLabel =
+        shell::Label(ui, "SealLabel", "封印值", 36, engine::TextAnchor::MiddleCenter, theme::kParchmentDim);
     sealLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {-150, -110}, {200, 60});
     auto* seal = shell::Label(ui, "SealText", "", 54, engine::TextAnchor::MiddleCenter, theme::kParchment);
     seal->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {70, -110}, {300, 80});
@@ -313,7 +323,8 @@ void Build(engine::Scene& scene) {
     auto* coin = shell::Label(ui, "CoinText", "", 40, engine::TextAnchor::MiddleLeft, theme::kWarm);
     coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {180, -110}, {280, 60});
     hud->coinText = coin;
-    auto* coinLabel = shell::Label(ui, "CoinLabel", "金币", 34, engine::TextAnchor::MiddleRight, theme::kParchmentDim);
+    auto* coinLabel =
+        shell::Label(ui, "CoinLabel", "金币", 34, engine::TextAnchor::MiddleRight, theme::kParchmentDim);
     coinLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {60, -110}, {100, 60});
     auto* rest = shell::TextButton(ui, "RightBtn", "休整", {260, 120});
     rest->gameObject()->GetComponent<engine::RectTransform>()->Place({1, 0}, {-170, 130}, {260, 120});

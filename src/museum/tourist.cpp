@@ -56,7 +56,8 @@ engine::Routine TouristManager::SpawnLoop() {
 }
 
 Tourist* TouristManager::SpawnOne() {
-    if (SpawnPoints.empty() || TouristForCopy.empty() || currentTouristCount >= maxTouristsOnScreen) return nullptr;
+    if (SpawnPoints.empty() || TouristForCopy.empty() || currentTouristCount >= maxTouristsOnScreen)
+        return nullptr;
     const auto& prefab = TouristForCopy[SharedRandom::Range(0, static_cast<int>(TouristForCopy.size()))];
     engine::GameObject* o = nullptr;
     if (PoolManager* pool = PoolManager::Instance())
@@ -112,7 +113,8 @@ engine::Routine Tourist::NPCBehaviorRoutine() {
     if (!m) co_return;
     phase = "approaching";
     if (auto path = PathFinder::FindPath(birthPoint, m->hallEntrancePoint,
-                                         {GridBoolProperty::isGenericPoint, GridBoolProperty::isOutsidePath}, m->dict))
+                                         {GridBoolProperty::isGenericPoint, GridBoolProperty::isOutsidePath},
+                                         m->dict))
         co_await MoveAlongPath(*path);
     phase = "visiting";
     while (!unvisitedHallPoints.empty()) {
@@ -184,10 +186,12 @@ engine::Routine Tourist::ReturnToExitRoutine() {
     phase = "leaving";
     TouristManager* m = manager.get();
     if (m && !m->SpawnPoints.empty()) {
-        const GridCell3 exit = m->SpawnPoints[SharedRandom::Range(0, static_cast<int>(m->SpawnPoints.size()))];
+        const GridCell3 exit =
+            m->SpawnPoints[SharedRandom::Range(0, static_cast<int>(m->SpawnPoints.size()))];
         auto path = PathFinder::FindPath(
             currentGridPos, exit,
-            {GridBoolProperty::isHallPath, GridBoolProperty::isOutsidePath, GridBoolProperty::isGenericPoint}, m->dict);
+            {GridBoolProperty::isHallPath, GridBoolProperty::isOutsidePath, GridBoolProperty::isGenericPoint},
+            m->dict);
         if (path && !path->empty()) co_await MoveAlongPath(*path);
     }
     ResetForPool();

@@ -7,11 +7,11 @@
 #include <regex>
 #include <set>
 
-#include "museum/model/museum_info.hpp"
 #include "core/model/save_data.hpp"
 #include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
 #include "items/item_fixture.hpp"
+#include "museum/model/museum_info.hpp"
 
 using namespace test_items;
 

@@ -7,8 +7,8 @@
 
 #include "core/model/daily_ad_limit.hpp"
 #include "core/model/death_leaderboard.hpp"
-#include "museum/model/museum_info.hpp"
 #include "engine/base/json_record.hpp"
+#include "museum/model/museum_info.hpp"
 
 namespace {
 

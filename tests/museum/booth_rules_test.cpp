@@ -1,8 +1,9 @@
 // The display-case rules on the records: unlocking an area, placing one unit, swapping, taking
 // down and selling, with the refusals that must change nothing.
+#include "museum/model/booth_rules.hpp"
+
 #include <gtest/gtest.h>
 
-#include "museum/model/booth_rules.hpp"
 #include "museum/museum_fixture.hpp"
 
 using namespace museum_test;
@@ -46,7 +47,8 @@ TEST_F(BoothRulesTest, UnlockingAnArea) {
         store->CreateNewGame(false);
         player().coin = c.coins;
         bool opened = true;
-        EXPECT_EQ(UnlockBoothArea(museum(), player(), ConfigManager::Instance().boothConfig, c.area, &opened), c.hint)
+        EXPECT_EQ(UnlockBoothArea(museum(), player(), ConfigManager::Instance().boothConfig, c.area, &opened),
+                  c.hint)
             << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_FLOAT_EQ(player().coin, c.coinsAfter) << c.name;
@@ -123,7 +125,8 @@ TEST_F(BoothRulesTest, OneUnitOfAStackGetsItsOwnRecord) {
     EXPECT_NE(exhibit, warehouse().GetItem(0, 0)->itemProperty);
     museum().AgeExhibits();
     EXPECT_EQ(exhibit->exhibitDays, 1);
-    EXPECT_EQ(warehouse().GetItem(0, 0)->itemProperty->exhibitDays, 0) << "ageing the exhibit leaves the stack alone";
+    EXPECT_EQ(warehouse().GetItem(0, 0)->itemProperty->exhibitDays, 0)
+        << "ageing the exhibit leaves the stack alone";
 }
 
 TEST_F(BoothRulesTest, WholeItemKeepsItsRecordOnTheCase) {

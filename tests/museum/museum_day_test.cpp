@@ -120,7 +120,8 @@ TEST_F(MuseumDayTest, ExhibitsAgeOncePerDayChange) {
 }
 
 TEST_F(MuseumDayTest, StageMultiplierByOperatingDays) {
-    const std::pair<int, float> cases[] = {{1, 1.0f}, {5, 1.0f}, {6, 1.8f}, {10, 1.8f}, {11, 1.9f}, {20, 1.9f}, {21, 2.1f}};
+    const std::pair<int, float> cases[] = {{1, 1.0f},  {5, 1.0f},  {6, 1.8f}, {10, 1.8f},
+                                           {11, 1.9f}, {20, 1.9f}, {21, 2.1f}};
     for (auto [days, m] : cases) {
         player()._survivalDays = days;
         EXPECT_FLOAT_EQ(MuseumInfo::GetStageMultiplier(0), m) << days;
@@ -147,11 +148,35 @@ TEST_F(MuseumDayTest, StageBonusCountsFullUnpollutedAreas) {
     };
     const Case cases[] = {
         {"nothing shown", [] {}, 0},
-        {"all four areas", [&] { for (int a = 0; a < 4; ++a) fill(a); }, 0.2f},
-        {"three areas", [&] { for (int a = 0; a < 3; ++a) fill(a); }, 0.15f},
-        {"one case empty", [&] { fill(0); Exhibit(3, kFloorBig); }, 0.05f},
-        {"one exhibit polluted", [&] { fill(0); fill(1, true); }, 0.05f},
-        {"a locked area never counts", [&] { fill(0); fill(1); museum().boothUnlocks[1] = false; }, 0.05f},
+        {"all four areas",
+         [&] {
+             for (int a = 0; a < 4; ++a) fill(a);
+         },
+         0.2f},
+        {"three areas",
+         [&] {
+             for (int a = 0; a < 3; ++a) fill(a);
+         },
+         0.15f},
+        {"one case empty",
+         [&] {
+             fill(0);
+             Exhibit(3, kFloorBig);
+         },
+         0.05f},
+        {"one exhibit polluted",
+         [&] {
+             fill(0);
+             fill(1, true);
+         },
+         0.05f},
+        {"a locked area never counts",
+         [&] {
+             fill(0);
+             fill(1);
+             museum().boothUnlocks[1] = false;
+         },
+         0.05f},
     };
     for (const auto& c : cases) {
         museum().boothKeyValuePairs.clear();
@@ -163,7 +188,8 @@ TEST_F(MuseumDayTest, StageBonusCountsFullUnpollutedAreas) {
     std::erase_if(noWalls.booths, [](const HallBooth& b) { return b.area >= 2; });
     museum().boothKeyValuePairs.clear();
     fill(0);
-    EXPECT_FLOAT_EQ(museum().GetStageSealBonusCoefficient(noWalls), 0.05f) << "an area without cases is not complete";
+    EXPECT_FLOAT_EQ(museum().GetStageSealBonusCoefficient(noWalls), 0.05f)
+        << "an area without cases is not complete";
 }
 
 TEST_F(MuseumDayTest, SealClampAndEvent) {
@@ -173,7 +199,8 @@ TEST_F(MuseumDayTest, SealClampAndEvent) {
         void On(MuseumInfo&) { ++*n; }
     } counter{&raised};
     EventHandler::UpdateSealValueEvent.Subscribe(&counter, &Counter::On);
-    const std::tuple<float, float, float> cases[] = {{50, 60, 100}, {50, -80, 0}, {99.5f, 2, 100}, {10, 0, 10}};
+    const std::tuple<float, float, float> cases[] = {
+        {50, 60, 100}, {50, -80, 0}, {99.5f, 2, 100}, {10, 0, 10}};
     for (auto [start, add, end] : cases) {
         museum().sealValue = start;
         museum().AddSeal(add);
@@ -233,8 +260,16 @@ TEST_F(MuseumDayTest, DamagedSavesAreMendedOnLoad) {
         int warehouseWidth;
     };
     const Case cases[] = {
-        {"no unlock flags", R"({"sealValue":40,"inventory":{"width":8,"height":6}})", {true, false, false, false}, 40, 8},
-        {"short flags, area 0 closed", R"({"boothUnlocks":[false,true],"sealValue":40})", {true, true, false, false}, 40, 8},
+        {"no unlock flags",
+         R"({"sealValue":40,"inventory":{"width":8,"height":6}})",
+         {true, false, false, false},
+         40,
+         8},
+        {"short flags, area 0 closed",
+         R"({"boothUnlocks":[false,true],"sealValue":40})",
+         {true, true, false, false},
+         40,
+         8},
         {"seal above its maximum", R"({"sealValue":250})", {true, false, false, false}, 100, 8},
         {"seal below zero", R"({"sealValue":-4})", {true, false, false, false}, 0, 8},
     };

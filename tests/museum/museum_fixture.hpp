@@ -44,7 +44,8 @@ inline ItemDetails Kind(int code, BoothType booth, int w = 1, int h = 1, bool ov
 
 inline HallLayout SmallHall() {
     HallLayout h;
-    const BoothType types[4] = {BoothType::地面展柜, BoothType::地面展柜, BoothType::左墙展柜, BoothType::右墙展柜};
+    const BoothType types[4] = {BoothType::地面展柜, BoothType::地面展柜, BoothType::左墙展柜,
+                                BoothType::右墙展柜};
     for (int area = 0; area < 4; ++area)
         for (int i = 0; i < 2; ++i) h.booths.push_back({area * 2 + i + 1, types[area], area, area, i});
     return h;
@@ -59,10 +60,14 @@ class MuseumFixture : public SaveStoreFixture {
         using namespace museum_test;
         SharedRandom::Seed(4242);
         ConfigManager::Instance().ItemConfigs.list = {
-            Kind(kFloor, BoothType::地面展柜),       Kind(kFloorB, BoothType::地面展柜),
-            Kind(kFloorBig, BoothType::地面展柜, 2, 2), Kind(kLeft, BoothType::左墙展柜),
-            Kind(kRight, BoothType::右墙展柜),       Kind(kFloorStack, BoothType::地面展柜, 1, 1, true),
-            Kind(kJunk, BoothType::NONE),           Kind(kFloorC, BoothType::地面展柜),
+            Kind(kFloor, BoothType::地面展柜),
+            Kind(kFloorB, BoothType::地面展柜),
+            Kind(kFloorBig, BoothType::地面展柜, 2, 2),
+            Kind(kLeft, BoothType::左墙展柜),
+            Kind(kRight, BoothType::右墙展柜),
+            Kind(kFloorStack, BoothType::地面展柜, 1, 1, true),
+            Kind(kJunk, BoothType::NONE),
+            Kind(kFloorC, BoothType::地面展柜),
             Kind(kFloorD, BoothType::地面展柜),
         };
         for (int area = 0; area < 4; ++area) {

@@ -1,12 +1,13 @@
 // The walk grid: marks read from the ASCII map, the breadth-first search and its tie order, the
 // isometric cell <-> world conversion, the shipped hall, and the tourists' spawn gap.
+#include "museum/model/walk_grid.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "museum/model/hall_layout.hpp"
-#include "museum/model/walk_grid.hpp"
 
 namespace {
 
@@ -85,8 +86,10 @@ TEST(WalkGridTest, FloodFillIncludesTheStartAndStopsAtGaps) {
 }
 
 TEST(WalkGridTest, GridAndWorldRoundTrip) {
-    const GridCell3 cells[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {7, 3, 0}, {-9, 3, 0}, {3, -9, 0}, {-4, -4, 0}, {15, 15, 0}};
-    const WorldPoint nudges[] = {{0, 0}, {0.049f, 0}, {-0.049f, 0}, {0, 0.049f}, {0, -0.049f}, {0.03f, -0.03f}};
+    const GridCell3 cells[] = {{0, 0, 0},  {1, 0, 0},  {0, 1, 0},   {7, 3, 0},
+                               {-9, 3, 0}, {3, -9, 0}, {-4, -4, 0}, {15, 15, 0}};
+    const WorldPoint nudges[] = {{0, 0},      {0.049f, 0},  {-0.049f, 0},
+                                 {0, 0.049f}, {0, -0.049f}, {0.03f, -0.03f}};
     for (const auto& c : cells) {
         const WorldPoint w = PathFinder::GridToWorld(c);
         EXPECT_FLOAT_EQ(w.x, (c.x - c.y) * 0.5f);

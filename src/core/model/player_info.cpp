@@ -7,12 +7,12 @@
 #include "core/model/death_leaderboard.hpp"
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
-#include "museum/model/museum_info.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utc_time.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/guid.hpp"
+#include "museum/model/museum_info.hpp"
 
 namespace {
 

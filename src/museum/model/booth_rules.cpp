@@ -21,8 +21,8 @@ Size KindSize(int code) {
 
 // The first of backpack, warehouse with room for the exhibit; exclude names an item whose cells
 // count as free (the unit that is about to leave).
-Inventory* RoomFor(const BoothItem& exhibit, Inventory& backpack, Inventory& warehouse, const Inventory* excludeIn,
-                   const std::string& excludeId) {
+Inventory* RoomFor(const BoothItem& exhibit, Inventory& backpack, Inventory& warehouse,
+                   const Inventory* excludeIn, const std::string& excludeId) {
     const Size s = KindSize(exhibit.Code());
     for (Inventory* inv : {&backpack, &warehouse}) {
         const std::string_view exclude = inv == excludeIn ? std::string_view(excludeId) : std::string_view();
@@ -97,8 +97,8 @@ bool SellExhibit(MuseumInfo& museum, PlayerInfo& player, int boothId, float sell
     return true;
 }
 
-std::string UnlockBoothArea(MuseumInfo& museum, PlayerInfo& player, const SO_BoothConfig& config, int areaIndex,
-                            bool* opened) {
+std::string UnlockBoothArea(MuseumInfo& museum, PlayerInfo& player, const SO_BoothConfig& config,
+                            int areaIndex, bool* opened) {
     if (opened) *opened = false;
     const BoothAreaDetails* row = config.GetBoxByIndex(areaIndex);
     if (!row || areaIndex < 0) return "";

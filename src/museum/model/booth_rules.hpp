@@ -41,5 +41,5 @@ bool SellExhibit(MuseumInfo& museum, PlayerInfo& player, int boothId, float sell
 
 // Pays the area's price and opens it. "" on success, else the hint; an unknown area or an
 // area already open is refused with "" and false in opened.
-std::string UnlockBoothArea(MuseumInfo& museum, PlayerInfo& player, const SO_BoothConfig& config, int areaIndex,
-                            bool* opened = nullptr);
+std::string UnlockBoothArea(MuseumInfo& museum, PlayerInfo& player, const SO_BoothConfig& config,
+                            int areaIndex, bool* opened = nullptr);

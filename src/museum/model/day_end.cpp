@@ -17,8 +17,8 @@ DayEndResult EndTheDay(SaveStore& store, SettleType settleType, int cost) {
 
     float delta = 0;
     if (settleType == SettleType::休整)
-        delta = PlayerInfo::CalculateDailySealChange(player.SurvivalDays(), museum.GetStageSealBonusCoefficient(),
-                                                     museum.GetTotalSealLevel())
+        delta = PlayerInfo::CalculateDailySealChange(
+                    player.SurvivalDays(), museum.GetStageSealBonusCoefficient(), museum.GetTotalSealLevel())
                     .NetChange;
     else
         delta = -static_cast<float>(cost);

@@ -22,9 +22,12 @@ HallLayout& CurrentLayout() {
 
 BoothLightGroup HallBooth::LightGroup() const {
     switch (boothType) {
-        case BoothType::左墙展柜: return BoothLightGroup::left;
-        case BoothType::右墙展柜: return BoothLightGroup::right;
-        default: return BoothLightGroup::floor;
+        case BoothType::左墙展柜:
+            return BoothLightGroup::left;
+        case BoothType::右墙展柜:
+            return BoothLightGroup::right;
+        default:
+            return BoothLightGroup::floor;
     }
 }
 
@@ -58,7 +61,9 @@ std::optional<HallLayout> HallLayout::Parse(std::string_view layoutJson, std::st
     std::map<int, int> seen;
     for (const auto& b : file.booths) {
         if (b.area < 0 || b.area > 3 || b.boothType == BoothType::NONE || !seen.emplace(b.id, 0).second) {
-            if (error) *error = "hall layout: booth " + std::to_string(b.id) + " has a duplicate id, a bad area or type";
+            if (error)
+                *error =
+                    "hall layout: booth " + std::to_string(b.id) + " has a duplicate id, a bad area or type";
             return std::nullopt;
         }
     }

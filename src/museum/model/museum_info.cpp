@@ -122,7 +122,8 @@ int MuseumInfo::OperatingDays() { return MuseumOperatingDays(); }
 float MuseumInfo::GetStageMultiplier(int) { return SealStageMultiplier(OperatingDays()); }
 
 int MuseumInfo::GetTotalEquipmentScore() const {
-    return static_cast<int>(std::trunc(SumOverExhibits(*this, [](const ItemProperty& p) { return p.GetFinalScore(); })));
+    return static_cast<int>(
+        std::trunc(SumOverExhibits(*this, [](const ItemProperty& p) { return p.GetFinalScore(); })));
 }
 
 float MuseumInfo::GetTotalAttack() const {

@@ -29,8 +29,8 @@ std::string DefaultFloat(float value) {
 }
 
 std::string ChangeSuffix(const std::string& absText, bool negative) {
-    return std::string(" <color=") + (negative ? "#FF4444" : "#00FF00") + "><size=80%>(" + (negative ? "-" : "+") +
-           absText + ")</size></color>";
+    return std::string(" <color=") + (negative ? "#FF4444" : "#00FF00") + "><size=80%>(" +
+           (negative ? "-" : "+") + absText + ")</size></color>";
 }
 
 std::string ValueLine(float value, float add) {

@@ -68,7 +68,9 @@ std::optional<SO_GridProperties> SO_GridProperties::FromAscii(std::string_view t
         for (int col = 0; col < static_cast<int>(rows[row].size()); ++col) {
             const int x = g.originX + col;
             switch (rows[row][col]) {
-                case '.': AddMark(g, x, y, GridBoolProperty::isHallPath); break;
+                case '.':
+                    AddMark(g, x, y, GridBoolProperty::isHallPath);
+                    break;
                 case 'F':
                     AddMark(g, x, y, GridBoolProperty::isHallPath);
                     AddMark(g, x, y, GridBoolProperty::isHallFinishPtah);
@@ -77,13 +79,18 @@ std::optional<SO_GridProperties> SO_GridProperties::FromAscii(std::string_view t
                     AddMark(g, x, y, GridBoolProperty::isHallPath);
                     AddMark(g, x, y, GridBoolProperty::isOutsidePath);
                     break;
-                case 'o': AddMark(g, x, y, GridBoolProperty::isOutsidePath); break;
+                case 'o':
+                    AddMark(g, x, y, GridBoolProperty::isOutsidePath);
+                    break;
                 case 'S':
                     AddMark(g, x, y, GridBoolProperty::isOutsidePath);
                     AddMark(g, x, y, GridBoolProperty::isGenericPoint);
                     break;
-                case 'E': AddMark(g, x, y, GridBoolProperty::isExhibits); break;
-                default: break;
+                case 'E':
+                    AddMark(g, x, y, GridBoolProperty::isExhibits);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -98,10 +105,12 @@ GridMarks BuildGridDict(const SO_GridProperties& grid) {
     return marks;
 }
 
-bool PathFinder::IsWalkable(GridCell3 pos, const std::vector<GridBoolProperty>& walkable, const GridMarks& grid) {
+bool PathFinder::IsWalkable(GridCell3 pos, const std::vector<GridBoolProperty>& walkable,
+                            const GridMarks& grid) {
     auto it = grid.find(pos);
     if (it == grid.end()) return false;
-    return std::any_of(walkable.begin(), walkable.end(), [&](GridBoolProperty p) { return it->second.contains(p); });
+    return std::any_of(walkable.begin(), walkable.end(),
+                       [&](GridBoolProperty p) { return it->second.contains(p); });
 }
 
 std::set<GridCell3> PathFinder::FloodFill(GridCell3 start, const std::vector<GridBoolProperty>& walkable,
@@ -140,9 +149,7 @@ GridCell3 PathFinder::WorldToGrid(WorldPoint p) {
     return {static_cast<int>(std::floor(p.x + 2 * p.y)), static_cast<int>(std::floor(2 * p.y - p.x)), 0};
 }
 
-WorldPoint PathFinder::GridToWorld(GridCell3 c) {
-    return {(c.x - c.y) * 0.5f, (c.x + c.y) * 0.25f + 0.25f};
-}
+WorldPoint PathFinder::GridToWorld(GridCell3 c) { return {(c.x - c.y) * 0.5f, (c.x + c.y) * 0.25f + 0.25f}; }
 
 float TouristSpawnGap(double u1, double u2) {
     const double g = std::cos(2 * std::numbers::pi * u2) * std::sqrt(-2 * std::log(1 - u1)) * 3;

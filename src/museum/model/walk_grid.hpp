@@ -62,7 +62,8 @@ class PathFinder {
     // Up, down, left, right: the order every search tries.
     static constexpr GridCell3 Dirs[4] = {{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
 
-    static bool IsWalkable(GridCell3 pos, const std::vector<GridBoolProperty>& walkable, const GridMarks& grid);
+    static bool IsWalkable(GridCell3 pos, const std::vector<GridBoolProperty>& walkable,
+                           const GridMarks& grid);
     static std::set<GridCell3> FloodFill(GridCell3 start, const std::vector<GridBoolProperty>& walkable,
                                          const GridMarks& grid);
     static std::optional<std::vector<GridCell3>> FindPath(GridCell3 start, GridCell3 target,

@@ -6,11 +6,11 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/game_data.hpp"
-#include "museum/model/museum_info.hpp"
 #include "core/model/player_info.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
 #include "engine/base/log.hpp"
+#include "museum/model/museum_info.hpp"
 
 namespace {
 
