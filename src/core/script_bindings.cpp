@@ -4,13 +4,13 @@
 
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
-#include "core/model/museum_info.hpp"
 #include "core/model/player_info.hpp"
 #include "core/model/save_store.hpp"
 #include "core/model/shared_random.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/runtime/script.hpp"
 #include "engine/runtime/script_hooks.hpp"
+#include "museum/model/museum_info.hpp"
 
 namespace {
 

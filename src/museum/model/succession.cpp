@@ -14,19 +14,14 @@
 void EndRunToMuseum(SaveData& save) {
     if (save.playerInfo && save.museumInfo) {
         MuseumInfo& museum = *save.museumInfo;
-        for (int code : save.playerInfo->inventory.GetAllItemCodes()) {
-            if (museum.collectedItemIdSet.insert(code).second) museum.collectedItemIds.push_back(code);
-        }
+        museum.TryAddCollectedItem(save.playerInfo->inventory.GetAllItemCodes());
     }
     save.gameInfo.reset();
     if (save.playerInfo) save.playerInfo->behaviorStatus = PlayerBehaviorStatus::休整;
     if (save.museumInfo) save.museumInfo->todayHasBeenExplored = true;
 }
 
-void AddSealTo(MuseumInfo& museum, float delta) {
-    museum.sealValue = std::clamp(museum.sealValue + delta, 0.0f, static_cast<float>(Settings::maxSealValue));
-    EventHandler::CalllUpdateSealValueEvent(museum);
-}
+void AddSealTo(MuseumInfo& museum, float delta) { museum.AddSeal(delta); }
 
 namespace {
 
@@ -35,10 +30,7 @@ void StartNewCuratorDay(MuseumInfo& museum, PlayerInfo& player) {
         Succession::newPlayerStartGame(museum, player);
         return;
     }
-    museum.todayTaskIsComplete = false;
-    museum.todayHasBeenExplored = false;
-    museum.usedRefreshCount = 0;
-    museum.rewardSanCount = 0;
+    museum.NewPlayerStartGame(player);
 }
 
 }  // namespace
@@ -63,6 +55,8 @@ SuccessionOutcome Succession::OnCuratorDeath(SaveStore& store) {
 
     AddSealTo(*save->museumInfo, -static_cast<float>(Settings::deductSeal));
     store.OnPlayerDeath();
+    // A death changes the day too: the exhibits age once, as at a day's end.
+    save->museumInfo->AgeExhibits();
     EventHandler::CallOnNewDay();
     out.officeIndex = static_cast<int>(store.deathLeaderboard.records.size());
 
