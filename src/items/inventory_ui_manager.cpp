@@ -4,7 +4,7 @@
 
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
-#include "core/model/museum_info.hpp"
+#include "museum/model/museum_info.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/time.hpp"
