@@ -14,6 +14,7 @@
 
 // Which lamps light a case while its kind is being placed.
 enum class BoothLightGroup : int { floor = 0, left = 1, right = 2 };
+SM_JSON_ENUM_RANGE(BoothLightGroup, floor, right)
 
 struct HallBooth {
     int id = 0;

@@ -17,6 +17,7 @@ enum class GridBoolProperty : int {
     isExhibits = 3,
     isHallFinishPtah = 4,
 };
+SM_JSON_ENUM_RANGE(GridBoolProperty, isHallPath, isHallFinishPtah)
 
 struct GridCell3 {
     int x = 0, y = 0, z = 0;
