@@ -26,6 +26,7 @@
 #include "items/inventory_ui_manager.hpp"
 #include "museum/museum_scene.hpp"
 #include "online/ad_services.hpp"
+#include "online/online_services.hpp"
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
@@ -104,10 +105,14 @@ int main(int argc, char** argv) {
     ScriptExplorer::Register();
     ruins_scene::RegisterScriptCommands();
     AdServices::RegisterScriptCommands();
+    OnlineServices::Register();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
     // "<sprite=N>" in any label shows the digit sheet unless the label names its own.
     engine::Text::SetDefaultSpriteSheet(art::DigitSheet());
+    // Offline play goes on when the platform cannot start; only its features are missing.
+    if (std::string why; !OnlineServices::Setup(cmd, &why))
+        engine::Log::Warning("[平台] 平台服务未能启动: " + why);
 
     AudioServices::Register();
     AdServices::Register(cmd);
