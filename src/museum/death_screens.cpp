@@ -19,13 +19,13 @@ GameObject* Page(GameObject* parent, const char* name, UIFadeController** fadeOu
     GameObject* root = shell::Node(parent, name);
     root->SetActive(false);
     auto* group = root->AddComponent<engine::CanvasGroup>();
-    shell::Blocker(root, "Background", engine::Color{6, 4, 4, 250});
-    GameObject* glow = engine::ui::CreateUiObject("Glow", root, false);
-    engine::RectOf(glow)->Place({0.5f, 0.5f}, {0, 180}, {1000, 1000});
-    auto* g = glow->AddComponent<engine::Image>();
-    g->color = engine::Color{58, 40, 26, 120};
-    g->cornerRadius = 500;
-    g->raycastTarget = false;
+    // The fallen scene shows faintly through the dark.
+    shell::Blocker(root, "Background", engine::Color{6, 4, 4, 228});
+    GameObject* rule = engine::ui::CreateUiObject("Rule", root, false);
+    engine::RectOf(rule)->Place({0.5f, 0.5f}, {0, 320}, {640, 3});
+    auto* r = rule->AddComponent<engine::Image>();
+    r->color = theme::kEdge;
+    r->raycastTarget = false;
     auto* fade = root->AddComponent<UIFadeController>();
     fade->canvasGroup = group;
     fade->isFadeOut = false;

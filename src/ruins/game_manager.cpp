@@ -129,6 +129,7 @@ void GameManager::OnMapLoaded() {
     } else {
         SetGlobalLight(GazeLight());
         circle->Show(true);
+        engine::Log::InfoF("[毒圈] 凝视中，毒圈半径 {0:.2f}", circle->currentRadius());
     }
     StopRoutine(eyeLoop_);
     eyeLoop_ = StartRoutine(EyeLoop());

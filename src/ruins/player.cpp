@@ -363,6 +363,10 @@ engine::Routine Player::Death(DeathVisualMode mode) {
     co_await engine::NextFrame{};
     if (SaveStore* store = GameData::Store()) outcome_ = Succession::OnCuratorDeath(*store);
     if (outcome_.resurrected) playerIsDie = false;
+    // The HUD goes with the light: only the fallen scene is left.
+    if (auto* ui = GameUIManager::Instance(); ui && ui->gameUI) ui->gameUI->gameObject()->SetActive(false);
+    if (auto* bar = headBar.get()) bar->gameObject()->SetActive(false);
+    if (auto* a = exitArrow.get()) a->SetActive(false);
     if (mode == DeathVisualMode::Full) {
         if (auto* gm = GameManager::Instance()) gm->SetGlobalLight(engine::Color{0, 0, 0, 255});
         if (auto* l = lightControl.get()) l->ShrinkOuterRadius(1, 1.5f);

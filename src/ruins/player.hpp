@@ -95,7 +95,7 @@ class Player : public SingletonComponent<Player> {
     PoisonTicker hpLoss;
     PlayerSanState lastSanState = PlayerSanState::Good;
     engine::Vector3 mapExitWorldPosition;
-    float radius = 1;
+    float radius = 1.15f;
     engine::Vec2 centerOffset{0, 0.5f};
     float scale = 100;
     int baseOrder = 0;

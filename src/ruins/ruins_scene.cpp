@@ -86,6 +86,7 @@ GameObject* BuildPlayer(engine::Scene& scene) {
     lc->pointLight = light;
 
     GameObject* arrow = GameObject::Create("ExitArrow", p);
+    arrow->SetLocalScale({0.6f, 0.6f, 1});
     auto* arrowSprite = arrow->AddComponent<engine::SpriteRenderer>();
     arrowSprite->sprite = ruins_art::ExitArrowSprite();
     arrowSprite->unlit = true;
@@ -188,7 +189,7 @@ void BuildWorld(engine::Scene& scene, GameObject* player) {
 CharacterBarUI* BuildCharacterBar(GameObject* canvas, GameObject* player) {
     GameObject* root = UiAt(canvas, "CharacterBar", {0, 0}, {0, 0}, {260, 120});
     root->SetActive(false);
-    root->AddComponent<engine::WorldAnchor>()->Follow(player, {0, 1.35f});
+    root->AddComponent<engine::WorldAnchor>()->Follow(player, {0, 1.2f});
     GameObject* name = UiAt(root, "NameText", {0.5f, 0.5f}, {0, 44}, {320, 40});
     auto* nt = name->AddComponent<engine::Text>();
     nt->fontSize = 30;
@@ -342,8 +343,8 @@ void BuildHud(GameObject* canvas, GameObject* player) {
     gameUI->adFreeTaskProgress = BuildStrip(ui, "AdFreeTaskProgress", "Boss净化", -440);
     gameUI->exitTaskProgress = BuildStrip(ui, "ExitTaskProgress", "清除威胁", -506);
 
-    // The map banner, across the upper middle.
-    GameObject* banner = UiAt(ui, "MapBanner", {0.5f, 0.5f}, {0, 420}, {900, 170});
+    // The map banner, below the explorer and above the thumbs.
+    GameObject* banner = UiAt(ui, "MapBanner", {0.5f, 0.5f}, {0, -280}, {900, 170});
     auto* bannerGroup = banner->AddComponent<engine::CanvasGroup>();
     bannerGroup->blocksRaycasts = false;
     auto* bannerBg = Fill(banner, Color{20, 14, 10, 200}, 24);
@@ -392,7 +393,7 @@ void BuildHud(GameObject* canvas, GameObject* player) {
 
     // The full-screen map, above everything else of the HUD.
     GameObject* full = engine::ui::CreateUiObject("FullScreenMap", ui);
-    Fill(full, Color{8, 6, 5, 235}, 0, true);
+    Fill(full, Color{8, 6, 5, 250}, 0, true);
     GameObject* fullTitle = UiAt(full, "Title", {0.5f, 1}, {0, -170}, {800, 100});
     auto* ft = fullTitle->AddComponent<engine::Text>();
     ft->text = "遗迹地图";
