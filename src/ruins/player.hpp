@@ -44,6 +44,7 @@ class VirtualJoystick : public engine::Component,
 
   protected:
     void Awake() override;
+    void Start() override { SizeFromDisplay(); }
     void OnEnable() override;
     void OnDisable() override;
 
