@@ -295,7 +295,6 @@ void GameWorldCanvasManager::ShowDamage(engine::Vec2 world, int value) {
     t->wrap = false;
     engine::WorldAnchor* a = AttachAt(o, world);
     auto* f = o->AddComponent<FloatingNumber>();
-    f->from = world;
     f->anchor = a;
     f->text = t;
 }
