@@ -39,8 +39,13 @@ void VirtualJoystick::SizeFromDisplay() {
     if (scale == sizedForScale_) return;
     sizedForScale_ = scale;
     maxRadius = engine::TouchMetrics::ControlUnits(kTravelInches, scale);
-    if (auto* b = joystickBtn.get()) engine::RectOf(b)->sizeDelta = {maxRadius * 2.4f, maxRadius * 2.4f};
-    if (auto* h = handle.get()) engine::RectOf(h)->sizeDelta = {maxRadius * 1.1f, maxRadius * 1.1f};
+    // Round at any size.
+    auto size = [](engine::GameObject* o, float side) {
+        engine::RectOf(o)->sizeDelta = {side, side};
+        if (auto* img = o->GetComponent<engine::Image>()) img->cornerRadius = side * 0.5f;
+    };
+    if (auto* b = joystickBtn.get()) size(b, maxRadius * 2.4f);
+    if (auto* h = handle.get()) size(h, maxRadius * 1.1f);
 }
 
 void VirtualJoystick::OnPointerDown(engine::PointerEventData& e) {
