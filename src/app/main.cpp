@@ -25,6 +25,7 @@
 #include "items/inventory_screen.hpp"
 #include "items/inventory_ui_manager.hpp"
 #include "museum/museum_scene.hpp"
+#include "museum/museum_script.hpp"
 #include "online/ad_services.hpp"
 #include "online/online_services.hpp"
 #include "ruins/game_ui.hpp"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     engine::App app({.title = "封印博物馆", .appName = "seal-museum", .width = 540, .height = 960}, cmd);
     engine::UiSystem::RegisterScriptCommands();
     ScriptBindings::Register(Settings::debug);
+    RegisterMuseumScriptCommands();
     ScriptExplorer::Register();
     ruins_scene::RegisterScriptCommands();
     AdServices::RegisterScriptCommands();

@@ -19,6 +19,7 @@
 #include "museum/model/museum_info.hpp"
 #include "museum/model/museum_text.hpp"
 #include "museum/museum_art.hpp"
+#include "museum/museum_script.hpp"
 #include "museum/tourist.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/click_detector.hpp"
@@ -93,8 +94,8 @@ void BuildMarker(GameObject* markers, BoothManager& manager, BoothInstance& boot
 
     GameObject* none = engine::ui::CreateUiObject("NoneHint", root, false);
     none->GetComponent<engine::RectTransform>()->sizeDelta = {10, 10};
-    auto* add = RoundButton(none, "AddBtn", "+", {88, 88});
-    add->gameObject()->GetComponent<engine::Image>()->cornerRadius = 44;
+    auto* add = RoundButton(none, "AddBtn", "+", {72, 72});
+    add->gameObject()->GetComponent<engine::Image>()->cornerRadius = 36;
     marker->noneHint = none;
     marker->addBtn = add;
 
@@ -170,7 +171,7 @@ void BuildBooth(GameObject* parent, GameObject* markers, BoothManager& manager, 
         .push_back(spot);
     booth->SetCode(-1);
     manager.allBooths.push_back(booth);
-    BuildMarker(markers, manager, *booth, {base.x, base.y + (floor ? 2.05f : 1.7f)});
+    BuildMarker(markers, manager, *booth, {base.x, base.y + (floor ? 1.15f : 0.9f)});
 }
 
 // Where an area's lock sits and how much of the hall its collider covers.
@@ -222,6 +223,7 @@ namespace museum_scene {
 
 void Register() {
     EnsureLayout();
+    RegisterMuseumScriptCommands();
     BoothPlaceUI::RegisterPrefab();
     DailySettlementUI::RegisterPrefab();
     ContentScenes::Extend("MuseumScene", &Build);
@@ -321,11 +323,11 @@ void Build(engine::Scene& scene) {
     seal->font = engine::FontFace::Serif;
     hud->sealText = seal;
     auto* coin = shell::Label(ui, "CoinText", "", 40, engine::TextAnchor::MiddleLeft, theme::kWarm);
-    coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {180, -110}, {280, 60});
+    coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {250, -110}, {220, 60});
     hud->coinText = coin;
     auto* coinLabel =
         shell::Label(ui, "CoinLabel", "金币", 34, engine::TextAnchor::MiddleRight, theme::kParchmentDim);
-    coinLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {60, -110}, {100, 60});
+    coinLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {80, -110}, {110, 60});
     auto* rest = shell::TextButton(ui, "RightBtn", "休整", {260, 120});
     rest->gameObject()->GetComponent<engine::RectTransform>()->Place({1, 0}, {-170, 130}, {260, 120});
     rest->onClick.AddListener([] {

@@ -68,8 +68,9 @@ Tourist* TouristManager::SpawnOne() {
     if (TouristParent) o->SetParent(TouristParent.get(), false);
     auto* t = o->GetComponent<Tourist>();
     if (!t) return nullptr;
-    t->InitAsNPC(this, SpawnPoints[SharedRandom::Range(0, static_cast<int>(SpawnPoints.size()))]);
+    // Counted before it starts: a tourist with nowhere to go leaves within InitAsNPC.
     ++currentTouristCount;
+    t->InitAsNPC(this, SpawnPoints[SharedRandom::Range(0, static_cast<int>(SpawnPoints.size()))]);
     return t;
 }
 
