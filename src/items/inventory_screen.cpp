@@ -58,13 +58,8 @@ int BackpackRows() {
 InventoryUI* BuildPanel(GameObject* parent, const std::string& name, Vec2 pos) {
     GameObject* o = shell::Node(parent, name);
     engine::RectOf(o)->Place({0.5f, 1}, pos, {820, 600}, {0.5f, 1});
-    auto* bg = o->AddComponent<Image>();
-    bg->raycastTarget = false;  // taps beside the items reach the details panel's blocker
-    bg->color = theme::kPanel;
-    bg->gradientTop = theme::kPanelLight;
-    bg->cornerRadius = theme::kCorner;
-    bg->borderWidth = theme::kEdgeWidth;
-    bg->borderColor = theme::kEdge;
+    auto* bg = o->AddComponent<Image>();  // drawn for its grid by InventoryUI::LayoutForGrid
+    bg->raycastTarget = false;            // taps beside the items reach the details panel's blocker
     auto* ui = o->AddComponent<InventoryUI>();
     ui->BGImage = bg;
     GameObject* title = engine::ui::CreateUiObject("Title", o, false);
@@ -84,8 +79,7 @@ InventoryUI* BuildPanel(GameObject* parent, const std::string& name, Vec2 pos) {
     ui->searchingTextAnim = searching;
     searchBg->gameObject()->SetActive(false);
 
-    Image* cells = MakeImage(o, "Cells", Color::White());
-    ui->cellsLayer = cells->gameObject();
+    ui->cellsLayer = engine::ui::CreateUiObject("Cells", o, false);
     GameObject* locks = engine::ui::CreateUiObject("Locks", o, false);
     ui->locksLayer = locks;
     if (name == "PlayerInventory") {
@@ -259,8 +253,7 @@ GameObject* BuildItemView(GameObject* parent) {
     GameObject* o = engine::ui::CreateUiObject("Item", parent, false);
     auto* view = o->AddComponent<ItemUI>();
     Image* bg = MakeImage(o, "Bg", Color::White(), true);
-    engine::RectOf(bg->gameObject())->StretchToParent(2);
-    bg->cornerRadius = 8;
+    engine::RectOf(bg->gameObject())->StretchToParent(3);
     view->bgImage = bg;
     Image* icon = MakeImage(o, "Icon", Color::White(), true);
     view->iconImage = icon;

@@ -85,6 +85,8 @@ bool InventoryUIManager::IsShown() const { return mInventory && mInventory->acti
 void InventoryUIManager::Show() {
     if (mInventory) mInventory->SetActive(true);
     if (ScreenShown()) ScreenShown()(true);
+    if (propUIManager)
+        if (const PlayerProps* props = GameData::PlayerProps()) propUIManager->UpdatePropUI(*props);
     if (uIInventoryTextBox) uIInventoryTextBox->Hide();
     // Corner buttons of this scene drawn on canvases above the screen would sit on its cells.
     const engine::Canvas* own = engine::RectOf(gameObject())->canvas();
@@ -241,8 +243,8 @@ void InventoryUIManager::BuildInventory(InventoryUI* ui) {
 void InventoryUIManager::ShowRevealed(ItemUI* view) {
     const ItemDetails* d = view->Details();
     view->bgImage->sprite = nullptr;
-    view->bgImage->color =
-        d ? ItemArt::QualityColor(d->quality).WithAlpha(60) : engine::Color{90, 80, 70, 60};
+    // The picture carries its own quality frame; the background only shows the search cloth.
+    view->bgImage->color = engine::Color::Clear();
     view->iconImage->color = engine::Color::White();
     view->SetPictureRotated(view->InventoryItem() && view->InventoryItem()->IsRotate);
     view->ShowName(true);
@@ -269,8 +271,8 @@ ItemUI* InventoryUIManager::CreateItemUI(const InventoryItemPtr& item, Inventory
     const Vec2 pos = InventoryUI::GetGridCellPosition(item->RootX, item->RootY) * InventoryUI::kPanelScale;
     rt->Place({0, 1}, pos, {step * (item->Width() - 1) + cell, step * (item->Height() - 1) + cell}, {0, 1});
     view->bgImage->sprite = nullptr;
-    view->bgImage->color =
-        d ? ItemArt::QualityColor(d->quality).WithAlpha(60) : engine::Color{90, 80, 70, 60};
+    // The picture carries its own quality frame; the background only shows the search cloth.
+    view->bgImage->color = engine::Color::Clear();
     view->SetPictureRotated(item->IsRotate);
     view->ShowQuantity(d && d->isOverlay);
     view->OnDoubleClick = [this](ItemUI* v) { OnItemDoubleClick(v); };

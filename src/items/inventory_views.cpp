@@ -41,15 +41,19 @@ void ItemUI::SetPictureRotated(bool rotated) {
     rotatedPicture = rotated;
     if (!iconImage) return;
     const ItemDetails* d = Details();
-    iconImage->sprite = ItemArt::Picture(d, rotated);
     // The picture covers the kind's footprint, turned or not.
     const float cell = InventoryUI::CellCanvasSize(), step = InventoryUI::StepCanvas();
     const int w = d ? d->width : 1, h = d ? d->height : 1;
     const int pw = rotated ? h : w, ph = rotated ? w : h;
+    const Vec2 size{step * (pw - 1) + cell, step * (ph - 1) + cell};
     auto* rt = engine::RectOf(iconImage->gameObject());
     rt->SetAnchor({0.5f, 0.5f});
     rt->anchoredPosition = {0, 0};
-    rt->sizeDelta = {step * (pw - 1) + cell, step * (ph - 1) + cell};
+    rt->sizeDelta = size;
+    const engine::Canvas* canvas = rt->canvas();
+    const float s = canvas ? canvas->scaleFactor() : 1.0f;
+    iconImage->sprite = ItemArt::AtPixels(ItemArt::Picture(d, rotated), ItemArt::ScreenPixels(size.x, s),
+                                          ItemArt::ScreenPixels(size.y, s));
 }
 
 void ItemUI::ShowQuantity(bool show) {
@@ -143,9 +147,23 @@ void InventoryUI::LayoutForGrid() {
         engine::RectOf(itemsLayer.get())->Place({0.5f, 1}, {0, -kTitleHeight}, {gridW, gridH}, {0.5f, 1});
     if (locksLayer)
         engine::RectOf(locksLayer.get())->Place({0.5f, 1}, {0, -kTitleHeight}, {gridW, allH}, {0.5f, 1});
-    if (cellsLayer) {
-        auto* img = cellsLayer->GetComponent<engine::Image>();
-        if (img) img->sprite = w > 0 && h > 0 ? ItemArt::GridBackground(w, h, 66, 2, 4) : nullptr;
+    // The panel, its edge and its empty cells are one picture at the panel's pixel size: one copy
+    // per frame on the software renderer instead of a gradient shape and a scaled grid.
+    if (BGImage) {
+        const engine::Canvas* canvas = rt->canvas();
+        const float s = canvas ? canvas->scaleFactor() : 1.0f;
+        ItemArt::PanelLook look;
+        look.width = ItemArt::ScreenPixels(rt->sizeDelta.x, s);
+        look.height = ItemArt::ScreenPixels(rt->sizeDelta.y, s);
+        look.cols = w;
+        look.rows = h;
+        look.origin = Vec2{(rt->sizeDelta.x - gridW) / 2 + inset, kTitleHeight + inset} * s;
+        look.cell = CellCanvasSize() * s;
+        look.step = step * s;
+        look.corner = 22 * s;
+        look.edge = std::max(1.0f, 3 * s);
+        BGImage->sprite = ItemArt::PanelBackground(look);
+        BGImage->color = engine::Color::White();
     }
     // Lock rows cover rows 4 ... shownRows; a row the grid has is unlocked.
     for (std::size_t i = 0; i < locks.size(); ++i) {

@@ -27,6 +27,8 @@ struct Cache {
     std::map<std::tuple<int, int, int, bool>, SpritePtr> pictures;  // code, w, h, rotated
     std::map<std::tuple<int, int, int, int, int>, SpritePtr> grids;
     std::map<std::string, SpritePtr> marks;
+    std::map<std::vector<int>, SpritePtr> panels;
+    std::map<std::tuple<const Texture*, std::uint64_t, int, int>, SpritePtr> resampled;
 };
 Cache& TheCache() {
     static Cache c;
@@ -107,6 +109,30 @@ SpritePtr GridBackground(int w, int h, int cellPx, int spacingPx, int insetPx) {
     return sprite;
 }
 
+SpritePtr PanelBackground(const PanelLook& k) {
+    auto q = [](float v) { return static_cast<int>(std::lround(v * 100)); };
+    const std::vector<int> key{k.width,       k.height,  k.cols,    k.rows,      q(k.origin.x),
+                               q(k.origin.y), q(k.cell), q(k.step), q(k.corner), q(k.edge)};
+    auto& cache = TheCache().panels;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto t = Texture::Create(std::max(1, k.width), std::max(1, k.height));
+    const RectF all{0, 0, static_cast<float>(k.width), static_cast<float>(k.height)};
+    ea::VerticalGradient(*t, all, Color::Hex("#4b3d2d"), Color::Hex("#3a2f23"), k.corner);
+    ea::StrokeRoundedRect(*t, all, k.corner, k.edge, Color::Hex("#8c6b3e"));
+    const float r = std::max(2.0f, k.cell * 0.08f);
+    for (int x = 0; x < k.cols; ++x)
+        for (int y = 0; y < k.rows; ++y) {
+            const RectF c{k.origin.x + k.step * x, k.origin.y + k.step * y, k.cell, k.cell};
+            ea::VerticalGradient(*t, c, Color::Hex("#2e251b"), Color::Hex("#241d15"), r);
+            ea::StrokeRoundedRect(*t, c, r, std::max(1.0f, k.cell / 40), Color::Hex("#5a4630"));
+        }
+    t->Apply();
+    auto sprite = engine::Sprite::Whole(t, 100.0f, "panel");
+    if (cache.size() > 32) cache.clear();
+    cache[key] = sprite;
+    return sprite;
+}
+
 SpritePtr Mark(const std::string& name) {
     auto& cache = TheCache().marks;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
@@ -151,6 +177,49 @@ SpritePtr Mark(const std::string& name) {
     auto sprite = engine::Sprite::Whole(t, 100.0f, name);
     cache[name] = sprite;
     return sprite;
+}
+
+int ScreenPixels(float canvasUnits, float scaleFactor) {
+    // SDL's software copy truncates the destination size.
+    return std::max(0, static_cast<int>(canvasUnits * scaleFactor));
+}
+
+SpritePtr AtPixels(const SpritePtr& sprite, int w, int h) {
+    if (!sprite || !sprite->texture || w <= 0 || h <= 0) return sprite;
+    const Texture& src = *sprite->texture;
+    if (src.Width() == w && src.Height() == h) return sprite;
+    auto key = std::make_tuple(&src, src.Version(), w, h);
+    auto& cache = TheCache().resampled;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Box-filtered downscale (or bilinear upscale) into a fresh texture of exactly that size.
+    auto t = Texture::Create(w, h);
+    const float sx = static_cast<float>(src.Width()) / w, sy = static_cast<float>(src.Height()) / h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
+            const int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
+            float r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int yy = y0; yy < y1 && yy < src.Height(); ++yy)
+                for (int xx = x0; xx < x1 && xx < src.Width(); ++xx) {
+                    const Color c = src.GetPixel(xx, yy);
+                    const float ca = c.a / 255.0f;
+                    r += c.r * ca, g += c.g * ca, b += c.b * ca, a += ca;
+                    ++n;
+                }
+            if (n == 0 || a <= 0) continue;
+            t->SetPixel(x, y,
+                        Color{static_cast<std::uint8_t>(std::lround(r / a)),
+                              static_cast<std::uint8_t>(std::lround(g / a)),
+                              static_cast<std::uint8_t>(std::lround(b / a)),
+                              static_cast<std::uint8_t>(std::lround(a / n * 255.0f))});
+        }
+    }
+    t->Apply();
+    auto out = engine::Sprite::Whole(t, sprite->pixelsPerUnit, sprite->name);
+    if (cache.size() > 512) cache.clear();
+    cache[key] = out;
+    return out;
 }
 
 void ClearCache() { TheCache() = Cache{}; }

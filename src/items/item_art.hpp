@@ -23,8 +23,23 @@ engine::Color QualityColor(ItemQuality quality);
 std::shared_ptr<const engine::TextSpriteSheet> DigitSheet();
 // Empty cells of a w x h grid drawn once (cell size and spacing in texture pixels).
 engine::SpritePtr GridBackground(int w, int h, int cellPx, int spacingPx, int insetPx);
+// A grid panel drawn once at its exact pixel size: the ink gradient, the warm edge and the empty
+// cells (cols x rows, the first cell's top-left at origin, all in pixels).
+struct PanelLook {
+    int width = 0, height = 0;
+    int cols = 0, rows = 0;
+    engine::Vec2 origin;
+    float cell = 0, step = 0;
+    float corner = 0, edge = 0;
+};
+engine::SpritePtr PanelBackground(const PanelLook& look);
 // Small marks: "lock", "glass" (the searching magnifier), "check", "polluted", "task", "discard".
 engine::SpritePtr Mark(const std::string& name);
+// The same picture resampled once to exactly w x h pixels: drawn at that size, the software
+// renderer copies it instead of scaling it every frame. The source itself for a size of 0.
+engine::SpritePtr AtPixels(const engine::SpritePtr& sprite, int w, int h);
+// Pixels a canvas length covers on screen, rounded as the renderer rounds a copy's size.
+int ScreenPixels(float canvasUnits, float scaleFactor);
 // Drops every cached picture (tests that change the tables).
 void ClearCache();
 

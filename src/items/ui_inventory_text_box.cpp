@@ -154,7 +154,10 @@ void UIInventoryTextBox::UpdateProperty() {
         qualityText->SetText(QualityName(d.quality));
         qualityText->color = ItemArt::QualityColor(d.quality);
     }
-    if (descriptionText) descriptionText->SetText(d.description);
+    if (descriptionText) {
+        descriptionText->SetText(d.description);
+        descriptionText->gameObject()->parent()->SetActive(!d.description.empty());
+    }
     if (icon) icon->sprite = ItemArt::Picture(&d, false);
     if (!itemBase || !itemBase->itemProperty) {
         UpdatePropProperty();

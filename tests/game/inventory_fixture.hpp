@@ -32,7 +32,7 @@ class InventoryScreenTest : public ::testing::Test {
         test_items::InstallTestTables();
         ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         ItemArt::ClearCache();
-        rt = std::make_unique<engine::TestRuntime>();
+        rt = std::make_unique<engine::TestRuntime>(RuntimeOptions());
         store = std::make_unique<SaveStore>(rt->dataDir());
         store->CreateNewGame(false);
         GameData::Bind(store.get());
@@ -56,6 +56,8 @@ class InventoryScreenTest : public ::testing::Test {
         EventHandler::ClearAll();
         ItemArt::ClearCache();
     }
+
+    virtual engine::TestRuntime::Options RuntimeOptions() const { return {}; }
 
     static InventoryUIManager& Mgr() { return *InventoryUIManager::Instance(); }
     static Inventory& Backpack() { return *GameData::GetPlayerInventory(); }
