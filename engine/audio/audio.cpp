@@ -27,9 +27,11 @@ struct DeviceState {
     SDL_AudioDeviceID device = 0;
     int deviceChannels = 2;
 };
+// Never destroyed: clips held by other static registries are freed after this file's statics
+// at exit, and their destructors still look at the device and the voices.
 DeviceState& Dev() {
-    static DeviceState d;
-    return d;
+    static auto* d = new DeviceState;
+    return *d;
 }
 
 // One playing sound. Touched by the audio thread only under the device lock.
@@ -41,8 +43,8 @@ struct Voice {
     bool active = false, loop = false, paused = false;
 };
 std::vector<Voice>& Voices() {
-    static std::vector<Voice> v;
-    return v;
+    static auto* v = new std::vector<Voice>;
+    return *v;
 }
 
 // Mixes every active voice into the device buffer (S16, interleaved), saturating.
