@@ -41,22 +41,6 @@ void SetActive(const Ref<T>& c, bool on) {
     if (c) c->gameObject()->SetActive(on);
 }
 
-const char* QualityName(ItemQuality q) {
-    switch (q) {
-        case ItemQuality::普通物品:
-            return "普通物品";
-        case ItemQuality::非凡道具:
-            return "非凡道具";
-        case ItemQuality::禁忌道具:
-            return "禁忌道具";
-        case ItemQuality::圣级物品:
-            return "圣级物品";
-        case ItemQuality::神话物品:
-            return "神话物品";
-    }
-    return "";
-}
-
 Text* Line(GameObject* parent, const std::string& name, float size, Color color, TextAnchor align, float x,
            float w, float h) {
     GameObject* o = engine::ui::CreateUiObject(name, parent, false);
@@ -151,7 +135,7 @@ void UIInventoryTextBox::UpdateProperty() {
     const ItemDetails& d = *itemDetails;
     if (nameText) nameText->SetText(d.itemName);
     if (qualityText) {
-        qualityText->SetText(QualityName(d.quality));
+        qualityText->SetText(ItemQualityName(d.quality));
         qualityText->color = ItemArt::QualityColor(d.quality);
     }
     if (descriptionText) {

@@ -59,21 +59,6 @@ BoothInstance* SelectedCase() {
     return m ? m->Find(m->CurSelectId()) : nullptr;
 }
 
-std::string QualityName(ItemQuality q) {
-    switch (q) {
-        case ItemQuality::非凡道具:
-            return "非凡道具";
-        case ItemQuality::禁忌道具:
-            return "禁忌道具";
-        case ItemQuality::圣级物品:
-            return "圣级物品";
-        case ItemQuality::神话物品:
-            return "神话物品";
-        default:
-            return "普通物品";
-    }
-}
-
 }  // namespace
 
 // ---- MuseumUIManager ----
@@ -322,7 +307,7 @@ void BoothPlaceUI::ShowDetails(const ItemBase& item, BoothInstance* sellFrom) {
     sellFrom_ = sellFrom;
     if (textBoxSellBtn) textBoxSellBtn->gameObject()->SetActive(sellFrom != nullptr);
     std::string title = kind ? kind->itemName : "未知物品";
-    std::string body = "品质：" + QualityName(kind ? kind->quality : ItemQuality::普通物品);
+    std::string body = "品质：" + std::string(ItemQualityName(kind ? kind->quality : ItemQuality::普通物品));
     body += "\n每日收益：" + museum_text::N0(item.Interest());
     if (item.itemProperty) {
         body += "\n封印值：" + museum_text::DefaultFloat(item.itemProperty->SealFinalValue());

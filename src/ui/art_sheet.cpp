@@ -201,10 +201,6 @@ class Sheet {
     std::vector<Op> ops_;
 };
 
-std::string QualityName(ItemQuality q) {
-    static const char* names[] = {"普通物品", "非凡道具", "禁忌道具", "圣级物品", "神话物品"};
-    return names[std::clamp(static_cast<int>(q), 0, 4)];
-}
 std::string TypeName(ItemType t) {
     static const char* names[] = {"垃圾", "道具", "展品", "材料"};
     return names[std::clamp(static_cast<int>(t), 0, 3)];
@@ -318,7 +314,8 @@ TexturePtr RenderContactSheet(int width) {
         auto quality = static_cast<ItemQuality>(q);
         for (int ty = 0; ty <= 3; ++ty) {
             ItemLook look{TypeName(static_cast<ItemType>(ty)), static_cast<ItemType>(ty), quality, 1, 1};
-            RectF cell = s.Cell(104, 104, ty == 0 ? QualityName(quality) : TypeName(look.type));
+            RectF cell =
+                s.Cell(104, 104, ty == 0 ? std::string(ItemQualityName(quality)) : TypeName(look.type));
             s.Fit(ItemPicture(look, kCellPx), cell);
         }
         ItemLook dirty{"污", ItemType::展品, quality, 1, 1, true};

@@ -8,6 +8,12 @@
 // Item kinds
 enum class ItemQuality : int { 普通物品 = 0, 非凡道具 = 1, 禁忌道具 = 2, 圣级物品 = 3, 神话物品 = 4 };
 SM_JSON_ENUM_RANGE(ItemQuality, 普通物品, 神话物品)
+// The name the player sees: the enumerator's own text ("普通物品" outside the range).
+constexpr const char* ItemQualityName(ItemQuality q) {
+    constexpr const char* kNames[] = {"普通物品", "非凡道具", "禁忌道具", "圣级物品", "神话物品"};
+    const int i = static_cast<int>(q);
+    return i >= 0 && i < 5 ? kNames[i] : kNames[0];
+}
 enum class ItemType : int { 垃圾 = 0, 道具 = 1, 展品 = 2, 材料 = 3 };
 SM_JSON_ENUM_RANGE(ItemType, 垃圾, 材料)
 enum class AffixEffect : int {
