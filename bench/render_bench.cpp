@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "engine/ui/widgets.hpp"
 

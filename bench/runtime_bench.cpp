@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/routine.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/runtime/scene.hpp"
 
 namespace {
@@ -79,4 +79,4 @@ void BM_LoadUnload500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadUnload500)->Unit(benchmark::kMillisecond);
-}
+}  // namespace

@@ -18,22 +18,80 @@ if(SEAL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A static library made of every .cpp in the given folders (folders may not exist yet).
-# Folders are not searched recursively, so src/core holds components and src/core/model the rules.
-function(seal_library name)
+# seal_layer(NAME DIRS dir... [USES layer...] [LINK external...])
+#
+# One library of the layer graph, made of every .cpp in its folders (not recursive: src/core
+# holds components, src/core/model the rules). A folder with headers only gives an interface
+# library; a folder with nothing yet gives no target at all, so the first source brings the
+# library to life without a CMake change. USES names the layers below it that it may use:
+# those that exist are linked, and the include check (cmake/CheckLayers.cmake) allows exactly
+# these edges, transitively.
+function(seal_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;USES;LINK" ${ARGN})
   set(sources)
-  foreach(dir IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  set(headers)
+  foreach(dir IN LISTS L_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB found_h CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.hpp)
     list(APPEND sources ${found})
+    list(APPEND headers ${found_h})
+  endforeach()
+  set(uses)
+  foreach(dep IN LISTS L_USES)
+    if(TARGET ${dep})
+      list(APPEND uses ${dep})
+    endif()
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${uses} ${L_LINK})
+    seal_warnings(${name})
+  elseif(headers)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${uses} ${L_LINK})
   else()
-    # Keep the target linkable while its folders are still empty.
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}-empty.cpp "namespace { [[maybe_unused]] int sealEmptyUnit = 0; }\n")
-    add_library(${name} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${name}-empty.cpp)
+    return()
   endif()
-  seal_warnings(${name})
+  seal_record_layer(${name} "${L_DIRS}" "${uses}")
+endfunction()
+
+# Records a node of the layer graph for the include check: its folders and its direct uses.
+function(seal_record_layer name dirs uses)
+  string(REPLACE ";" "," dirs_text "${dirs}")
+  string(REPLACE ";" "," uses_text "${uses}")
+  set_property(GLOBAL APPEND PROPERTY SEAL_LAYER_TABLE "${name}|${dirs_text}|${uses_text}")
+endfunction()
+
+# Writes the recorded graph and adds the include check to the build (it fails the build when a
+# file includes a header of a layer its own layer may not use) and to CTest.
+function(seal_layer_check)
+  get_property(table GLOBAL PROPERTY SEAL_LAYER_TABLE)
+  string(REPLACE ";" "\n" text "${table}")
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.txt.in "${text}\n")
+  configure_file(${CMAKE_BINARY_DIR}/layers.txt.in ${CMAKE_BINARY_DIR}/layers.txt COPYONLY)
+  set(checked)
+  foreach(row IN LISTS table)
+    string(REPLACE "|" ";" parts "${row}")
+    list(GET parts 1 dirs)
+    string(REPLACE "," ";" dirs "${dirs}")
+    foreach(dir IN LISTS dirs)
+      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.hpp)
+      list(APPEND checked ${found})
+    endforeach()
+  endforeach()
+  set(script ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  set(args -DSEAL_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DSEAL_LAYERS=${CMAKE_BINARY_DIR}/layers.txt)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/layers.checked
+    COMMAND ${CMAKE_COMMAND} ${args} -P ${script}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/layers.checked
+    DEPENDS ${script} ${CMAKE_BINARY_DIR}/layers.txt ${checked}
+    COMMENT "Checking includes against the layer graph"
+    VERBATIM)
+  add_custom_target(seal-layers ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.checked)
+  if(SEAL_BUILD_TESTS)
+    add_test(NAME layer-includes COMMAND ${CMAKE_COMMAND} ${args} -P ${script})
+  endif()
 endfunction()
 
 # One GoogleTest executable per folder of tests/.
@@ -49,4 +107,5 @@ function(seal_test_folder name dir)
                              SEAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   seal_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  seal_record_layer(${name} "tests/${dir}" "${ARGN}")
 endfunction()

@@ -1,7 +1,7 @@
 // The save reader on any text, then the round trip: a save the game wrote reads back to the same text.
-#include "core/model/game_data.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,8 +1,8 @@
 // The side stores on any text: the first byte picks the store (death board, a side record, the
 // decimal side file, the preferences), the rest is its file.
-#include "core/model/death_leaderboard.hpp"
 #include "core/model/local_storage.hpp"
-#include "core/model/save_store.hpp"
+#include "core/player/death_leaderboard.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/prefs.hpp"
 #include "fuzz_support.hpp"
 

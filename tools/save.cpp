@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "tool_command.hpp"
 

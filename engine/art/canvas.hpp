@@ -4,8 +4,8 @@
 // Coordinates are texture pixels, y down; a pixel's centre is at (x + 0.5, y + 0.5).
 #include <span>
 
+#include "engine/base/types.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/types.hpp"
 
 struct SDL_Surface;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Orthographic 2D view: world units with y up, screen pixels with y down.
 #include <span>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/base/types.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/types.hpp"
 
 namespace engine {
 

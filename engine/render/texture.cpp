@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "engine/base/log.hpp"
-#include "engine/render/png.hpp"
+#include "engine/base/png.hpp"
 
 namespace engine {
 

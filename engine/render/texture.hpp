@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -5,7 +5,6 @@
 
 #include "engine/render/light_pass.hpp"
 #include "engine/runtime/time.hpp"
-#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
@@ -47,10 +46,7 @@ int SortingLayers::IndexOf(std::string_view name) {
 
 // ---- camera ---------------------------------------------------------------------------------
 
-void Camera2D::OnEnable() {
-    UiSystem::Install();
-    Add(W().cameras, this);
-}
+void Camera2D::OnEnable() { Add(W().cameras, this); }
 void Camera2D::OnDisable() { std::erase(W().cameras, this); }
 
 void Camera2D::SetScreenSize(Vec2 size) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/render/png.hpp"
+#include "engine/base/png.hpp"
 
 namespace engine {
 

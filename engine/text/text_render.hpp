@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/types.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/types.hpp"
 #include "engine/text/fonts.hpp"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 namespace engine {

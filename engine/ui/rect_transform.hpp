@@ -1,6 +1,6 @@
 #pragma once
 // The placement of a UI object inside its parent's rectangle, in canvas units with y up.
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 namespace engine {

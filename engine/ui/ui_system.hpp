@@ -10,7 +10,7 @@ namespace engine {
 
 class UiSystem {
   public:
-    // Also called by the first canvas, camera or drawable that appears.
+    // Called by the app and the test runtime at start, and by the first canvas that appears.
     static void Install();
     // Script commands click, drag, drag-to, press, type, expect-text, expect-visible,
     // expect-hidden, screenshot. Call before the script is read.

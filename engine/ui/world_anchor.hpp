@@ -5,7 +5,7 @@
 // the camera's view. It hides through a CanvasGroup of its own object, so fades belong on a child.
 #include <optional>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "core/save_load_manager.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 
 SaveLoadManager::SaveLoadManager() : store_(std::make_unique<SaveStore>()) {}
 

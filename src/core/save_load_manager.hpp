@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "core/singleton_component.hpp"
 
 class SaveLoadManager : public SingletonComponent<SaveLoadManager> {

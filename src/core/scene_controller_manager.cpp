@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/scene.hpp"

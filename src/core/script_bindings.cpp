@@ -3,14 +3,14 @@
 #include <string>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/player_info.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/runtime/script.hpp"
 #include "engine/runtime/script_hooks.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace {
 

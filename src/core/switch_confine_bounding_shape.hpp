@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 // A closed polygon path in world units, the shape a camera confiner keeps the view in.

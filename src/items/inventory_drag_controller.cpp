@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 #include "engine/ui/canvas.hpp"
 #include "items/inventory_ui_manager.hpp"

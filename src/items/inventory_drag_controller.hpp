@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/singleton_component.hpp"
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "items/inventory_views.hpp"
 
 class PropSlotUI;

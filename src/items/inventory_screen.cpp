@@ -2,8 +2,8 @@
 
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/scene_name.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/event_system.hpp"

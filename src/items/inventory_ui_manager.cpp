@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "museum/model/museum_info.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/time.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/ui/canvas.hpp"
 #include "items/inventory_drag_controller.hpp"

@@ -4,8 +4,8 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_build.hpp"

@@ -1,12 +1,12 @@
 #include "museum/booth_components.hpp"
 
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "items/model/item.hpp"
 #include "museum/booth_manager.hpp"
 #include "museum/booth_place_ui.hpp"
-#include "museum/model/museum_info.hpp"
 #include "museum/model/museum_text.hpp"
 #include "museum/museum_art.hpp"
 

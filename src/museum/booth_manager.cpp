@@ -2,14 +2,14 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "engine/resources/resources.hpp"
 #include "items/model/item.hpp"
 #include "museum/booth_place_ui.hpp"
 #include "museum/model/booth_rules.hpp"
-#include "museum/model/museum_info.hpp"
 #include "museum/model/museum_text.hpp"
 #include "ui/global_hint_manager.hpp"
 

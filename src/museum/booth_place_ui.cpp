@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/physics2d.hpp"

@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "core/model/game_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "museum/model/day_end.hpp"
-#include "museum/model/museum_info.hpp"
 #include "ui/global_hint_manager.hpp"
 
 void LobbyPlayer::AskRest() {

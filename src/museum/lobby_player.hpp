@@ -1,7 +1,7 @@
 #pragma once
 // The curator in the museum: ends the day by resting or lying flat. One press ends one day: a
 // second call before the museum has reloaded is refused.
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "core/singleton_component.hpp"
 
 class LobbyPlayer : public SingletonComponent<LobbyPlayer> {

@@ -8,7 +8,7 @@
 #include "engine/art/canvas.hpp"
 #include "engine/text/text_render.hpp"
 #include "items/model/item.hpp"
-#include "museum/model/hall_layout.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 using engine::Color;
 using engine::RectF;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/model/player_info.hpp"  // Direction
+#include "core/player/player_info.hpp"  // Direction
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/routine.hpp"
-#include "museum/model/walk_grid.hpp"
+#include "museum/hall/walk_grid.hpp"
 
 class Tourist;
 

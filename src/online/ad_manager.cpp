@@ -3,12 +3,12 @@
 #include <atomic>
 #include <utility>
 
-#include "core/model/game_data.hpp"
 #include "core/model/game_state.hpp"
 #include "core/model/main_thread_queue.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/time.hpp"
 #include "online/model/ad_rewards.hpp"

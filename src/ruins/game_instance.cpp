@@ -1,7 +1,7 @@
 #include "ruins/game_instance.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "ruins/model/game_info.hpp"
 #include "ruins/tile_map_manager.hpp"
 

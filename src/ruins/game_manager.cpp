@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/game_state.hpp"
 #include "core/model/local_storage.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/render/world.hpp"

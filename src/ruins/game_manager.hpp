@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/singleton_component.hpp"
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 #include "ruins/model/ruins_rules.hpp"
 

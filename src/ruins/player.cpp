@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/model/game_data.hpp"
-#include "core/model/save_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
 #include "engine/base/log.hpp"
 #include "engine/input/input.hpp"
-#include "engine/input/touch_metrics.hpp"
 #include "engine/runtime/time.hpp"
+#include "engine/runtime/touch_metrics.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/layout.hpp"
 #include "ruins/game_manager.hpp"

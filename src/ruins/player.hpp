@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "core/singleton_component.hpp"
 #include "engine/anim/figure_animation.hpp"
 #include "engine/physics/colliders.hpp"

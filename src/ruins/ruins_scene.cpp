@@ -2,8 +2,8 @@
 
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/singleton_component.hpp"
+#include "engine/base/types.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/types.hpp"
 #include "engine/runtime/object.hpp"
 #include "ruins/model/dungeon_generator.hpp"
 #include "ruins/model/minimap_image.hpp"

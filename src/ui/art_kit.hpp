@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/model/config_enums.hpp"
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/anim/figure.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/text_render.hpp"

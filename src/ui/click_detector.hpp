@@ -4,8 +4,8 @@
 // clickable object under it; anything longer is a drag and clicks nothing.
 #include <functional>
 
+#include "engine/base/types.hpp"
 #include "engine/physics/physics2d.hpp"
-#include "engine/render/types.hpp"
 #include "engine/runtime/object.hpp"
 #include "ui/clickable.hpp"
 

@@ -1,9 +1,9 @@
 #include "ui/global_hint_manager.hpp"
 
-#include "core/model/death_leaderboard.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/player/death_leaderboard.hpp"
+#include "core/save/game_data.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/resources/resources.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "core/singleton_component.hpp"
 #include "ui/box_popup_ui.hpp"
 #include "ui/hint_ui.hpp"

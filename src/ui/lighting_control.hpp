@@ -1,6 +1,6 @@
 #pragma once
 // Colour and radius changes of a 2D light (the run's global light, the death sequence's close-in).
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 namespace engine {

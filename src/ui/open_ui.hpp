@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/player_info.hpp"  // SettleType
+#include "core/player/player_info.hpp"  // SettleType
 #include "engine/runtime/object.hpp"
 
 class IPlayerDeathScreen {

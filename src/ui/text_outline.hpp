@@ -1,6 +1,6 @@
 #pragma once
 // Gives the label on the same object an outline of the set width and colour.
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 #include "engine/runtime/object.hpp"
 
 namespace engine {

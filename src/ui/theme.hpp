@@ -1,6 +1,6 @@
 #pragma once
 // The shell's colours: ink-dark panels, parchment text, warm lamp highlights, a cold red for danger.
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace theme {
 

@@ -1,7 +1,7 @@
 // Healing stops at the maximum, but a gain never takes away HP that a fight left above it.
 #include <gtest/gtest.h>
 
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 
 namespace {
 

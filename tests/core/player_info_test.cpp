@@ -1,5 +1,5 @@
 // The curator record: levels, sanity and health changes, damage, totals and the seal formula.
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <regex>
 #include <set>
 
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "items/item_fixture.hpp"
-#include "museum/model/museum_info.hpp"
 
 using namespace test_items;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/model/daily_ad_limit.hpp"
-#include "core/model/death_leaderboard.hpp"
+#include "core/player/death_leaderboard.hpp"
+#include "core/save/museum_info.hpp"
 #include "engine/base/json_record.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/config_test_support.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 

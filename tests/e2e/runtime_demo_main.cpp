@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/log.hpp"
-#include "engine/runtime/app.hpp"
+#include "engine/host/app.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/scene.hpp"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 
 namespace {
 

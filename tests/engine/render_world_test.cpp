@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 
 namespace engine {
 namespace {

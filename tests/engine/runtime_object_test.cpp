@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/runtime/time.hpp"
 
 namespace engine {

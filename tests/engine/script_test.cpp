@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
-#include "engine/runtime/app.hpp"
+#include "engine/host/app.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/runtime/time.hpp"
 
 namespace engine {

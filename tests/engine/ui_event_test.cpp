@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/layout.hpp"

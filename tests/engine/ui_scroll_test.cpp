@@ -2,9 +2,9 @@
 // normalised positions map to the ends, and the viewport clips what can be pressed.
 #include <gtest/gtest.h>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_build.hpp"

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "core/model/game_state.hpp"
-#include "core/model/save_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/save_data.hpp"
 #include "engine/base/files.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/flow_fixture.hpp"

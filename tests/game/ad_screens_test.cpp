@@ -7,11 +7,11 @@
 
 #include "core/main_thread_executor.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/main_thread_queue.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/wall_clock.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "game/screen_compare.hpp"
 #include "online/ad_manager.hpp"

@@ -8,10 +8,10 @@
 #include "engine/audio/audio.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/widgets.hpp"
 #include "ui/volume_slider.hpp"
 

@@ -11,14 +11,14 @@
 #include "core/main_thread_executor.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/main_thread_queue.hpp"
+#include "core/save/game_data.hpp"
 #include "core/save_load_manager.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/canvas.hpp"
 
 class FlowFixture : public ::testing::Test {

@@ -7,10 +7,10 @@
 
 #include "core/content_scenes.hpp"
 #include "core/save_load_manager.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "museum/booth_manager.hpp"
 #include "museum/booth_place_ui.hpp"
 #include "museum/daily_settlement_ui.hpp"

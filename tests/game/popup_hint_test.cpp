@@ -7,10 +7,10 @@
 
 #include "core/model/event_handler.hpp"
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "ui/global_hint_manager.hpp"
 #include "ui/shell_style.hpp"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/base/log.hpp"
+#include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/canvas.hpp"
 #include "ui/pool_manager.hpp"
 #include "ui/ui_fade_controller.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/save_data.hpp"
+#include "core/save/save_data.hpp"
 #include "engine/base/files.hpp"
 #include "flow_fixture.hpp"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/runtime/test_runtime.hpp"
 
 namespace screens {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/test_runtime.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/runtime/scene.hpp"
-#include "engine/runtime/test_runtime.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "game/screen_compare.hpp"
 #include "ui/global_hint_manager.hpp"

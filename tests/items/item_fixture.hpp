@@ -14,8 +14,8 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/inventory.hpp"
 

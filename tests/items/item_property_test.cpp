@@ -4,7 +4,7 @@
 #include <regex>
 #include <set>
 
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 #include "items/item_fixture.hpp"
 #include "items/model/guid.hpp"
 #include "items/model/inventory.hpp"

@@ -1,9 +1,9 @@
 // Using props from the curator's slots, by a tap or when the game triggers them.
 #include <gtest/gtest.h>
 
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
+#include "core/player/prop_use_manager.hpp"
 #include "items/item_fixture.hpp"
-#include "items/model/prop_use_manager.hpp"
 
 using namespace test_items;
 

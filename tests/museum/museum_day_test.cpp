@@ -3,8 +3,8 @@
 // bonus, the collection and the mending of damaged saves.
 #include <gtest/gtest.h>
 
-#include "core/model/death_leaderboard.hpp"
-#include "core/model/seal_daily_result.hpp"
+#include "core/player/death_leaderboard.hpp"
+#include "core/player/seal_daily_result.hpp"
 #include "museum/model/day_end.hpp"
 #include "museum/museum_fixture.hpp"
 

@@ -4,13 +4,13 @@
 // 7-8 right wall).
 #include <memory>
 
-#include "core/model/player_info.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/museum_info.hpp"
 #include "core/save_fixture.hpp"
 #include "items/model/item.hpp"
-#include "museum/model/hall_layout.hpp"
-#include "museum/model/museum_info.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 namespace museum_test {
 

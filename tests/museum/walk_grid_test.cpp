@@ -1,13 +1,13 @@
 // The walk grid: marks read from the ASCII map, the breadth-first search and its tie order, the
 // isometric cell <-> world conversion, the shipped hall, and the tourists' spawn gap.
-#include "museum/model/walk_grid.hpp"
+#include "museum/hall/walk_grid.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "museum/model/hall_layout.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 namespace {
 

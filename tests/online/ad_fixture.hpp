@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/prefs.hpp"
 #include "engine/base/wall_clock.hpp"

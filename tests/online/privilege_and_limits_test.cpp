@@ -1,8 +1,8 @@
 // The no-ads privilege and the daily San offer, on the movable wall clock.
 #include <vector>
 
-#include "core/model/save_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/save_data.hpp"
 #include "engine/base/log.hpp"
 #include "online/ad_fixture.hpp"
 #include "online/model/ad_rewards.hpp"

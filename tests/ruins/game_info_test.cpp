@@ -7,9 +7,10 @@
 #include <set>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/player_info.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 
 namespace {
@@ -338,7 +339,7 @@ TEST_F(GameInfoTest, AdFreeWhenTheMapIsInTheList) {
     EXPECT_TRUE(g.isAdFreeExperience({103, kMap}));
     EXPECT_FALSE(g.isAdFreeExperience({103}));
     EXPECT_FALSE(g.isAdFreeExperience(std::vector<int>{}));
-    EXPECT_FALSE(g.isAdFreeExperience());  // no museum loaded
+    EXPECT_FALSE(GameData::IsAdFreeExperience());  // no save loaded
 }
 
 TEST_F(GameInfoTest, SpawnPositionAvoidsTheCuratorAndOccupiedCells) {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/player_info.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/player/player_info.hpp"
 #include "ruins/model/game_info.hpp"
 
 namespace {

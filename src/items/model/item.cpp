@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/game_data.hpp"
+#include "core/model/run_flags.hpp"
 #include "core/model/shared_random.hpp"
 
 namespace {
@@ -105,7 +105,7 @@ bool ItemProperty::OnNewDayCheckPollution(double r) {
     exhibitDays += 1;
     if (r < static_cast<double>(PollutionChance(exhibitDays))) {
         isPolluted = true;
-        GameData::needPollutionStory = true;
+        RunFlags::needPollutionStory = true;
         return true;
     }
     return false;

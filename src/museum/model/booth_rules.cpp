@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/model/config_tables.hpp"
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/museum_info.hpp"
 #include "items/model/inventory.hpp"
 #include "items/model/item.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace {
 

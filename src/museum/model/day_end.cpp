@@ -1,10 +1,10 @@
 #include "museum/model/day_end.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
-#include "museum/model/museum_info.hpp"
 
 DayEndResult EndTheDay(SaveStore& store, SettleType settleType, int cost) {
     DayEndResult r;

@@ -2,7 +2,7 @@
 // The end of a day in the museum on the records alone: the seal change, the game over when the
 // seal breaks, the exhibit income, the curator's night, the new day's tasks, the exhibits'
 // ageing and the save. The lobby avatar shows what this returns.
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 
 class SaveStore;
 

@@ -5,11 +5,11 @@
 #include "core/model/config_enums.hpp"
 #include "core/model/dialogue_save.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
+#include "core/player/prop_use_manager.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
-#include "items/model/prop_use_manager.hpp"
 
 void EndRunToMuseum(SaveData& save) {
     if (save.playerInfo && save.museumInfo) {

@@ -1,8 +1,8 @@
 #include "online/model/ad_rewards.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/save_data.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/save_data.hpp"
 #include "online/model/ad_unlock_system.hpp"
 
 namespace ad_rewards {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/local_storage.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
 
 namespace {

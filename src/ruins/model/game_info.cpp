@@ -5,27 +5,14 @@
 #include <numbers>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/player_info.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/base/log.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace {
 
 constexpr int kSeedLimit = 10000000;
-
-// The museum's advert-free maps, once the museum record offers them.
-template <class M>
-std::vector<int> NoAdMapIds(const M& museum) {
-    if constexpr (requires { museum.GetNoAdMapIdList(); }) {
-        const auto& list = museum.GetNoAdMapIdList();
-        return std::vector<int>(list.begin(), list.end());
-    } else {
-        return {};
-    }
-}
 
 }  // namespace
 
@@ -189,11 +176,6 @@ bool GameInfo::isAdFreeExperience(const std::vector<int>& noAdMapIds) const {
     return std::find(noAdMapIds.begin(), noAdMapIds.end(), mapId) != noAdMapIds.end();
 }
 
-bool GameInfo::isAdFreeExperience() const {
-    const MuseumInfo* museum = GameData::museumInfo();
-    return museum && isAdFreeExperience(NoAdMapIds(*museum));
-}
-
 engine::Vector3 GetRandomSpawnPosAvoidCell(const GameInfo& gameInfo, engine::Vector3 center,
                                            Vector2Int playerGridPos, float minRadius, float maxRadius) {
     const std::string playerKey = CellKey(playerGridPos);
@@ -210,11 +192,4 @@ engine::Vector3 GetRandomSpawnPosAvoidCell(const GameInfo& gameInfo, engine::Vec
         return candidate;
     }
     return {center.x + maxRadius, center.y, center.z};
-}
-
-engine::Vector3 GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos, float minRadius,
-                                           float maxRadius) {
-    static const GameInfo kNoRun;
-    const GameInfo* run = GameData::gameInfo();
-    return GetRandomSpawnPosAvoidCell(run ? *run : kNoRun, center, playerGridPos, minRadius, maxRadius);
 }

@@ -83,8 +83,8 @@ class GameInfo {
     void OnBeforeSave();
     void OnAfterLoad();
 
-    // The run's map is one the museum's purified exhibits make advert-free.
-    bool isAdFreeExperience() const;
+    // The run's map is one the museum's purified exhibits make advert-free (the museum's list;
+    // GameData::IsAdFreeExperience reads it from the save in play).
     bool isAdFreeExperience(const std::vector<int>& noAdMapIds) const;
 
     // The level row of this run, or nullptr.
@@ -95,6 +95,4 @@ class GameInfo {
 // not the curator's cell; center + (maxRadius, 0) when 12 tries fail.
 engine::Vector3 GetRandomSpawnPosAvoidCell(const GameInfo& gameInfo, engine::Vector3 center,
                                            Vector2Int playerGridPos, float minRadius, float maxRadius);
-// The same over the current save's run (no occupied cells when there is no run).
-engine::Vector3 GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos, float minRadius,
-                                           float maxRadius);
+// The same over the current save's run: GameData::GetRandomSpawnPosAvoidCell.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "ruins/model/explore_log.hpp"
 
 struct RuinsVec2 {

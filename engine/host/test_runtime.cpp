@@ -1,4 +1,4 @@
-#include "engine/runtime/test_runtime.hpp"
+#include "engine/host/test_runtime.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/sdl/sdl_host.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ TestRuntime::TestRuntime(Options options) : options_(std::move(options)) {
     files::SetDataDir(dataDir_);
     Runtime::SetHeadless(true);
     Time::SetFixedFrameStep(Time::kHeadlessFrameStep);
+    UiSystem::Install();
     if (options_.renderer) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);

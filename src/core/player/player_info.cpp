@@ -1,18 +1,16 @@
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/model/config_manager.hpp"
-#include "core/model/death_leaderboard.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/player/death_leaderboard.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/guid.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace {
 
@@ -29,11 +27,9 @@ const PlayerDetails& LevelRow(int survivalDays) {
 // Sum of one final bonus over the exhibits standing in the museum.
 template <class Getter>
 float ExhibitSum(Getter get) {
-    const MuseumInfo* museum = GameData::museumInfo();
-    if (!museum) return 0;
+    if (!PlayerInfo::saveContext.exhibits) return 0;
     float sum = 0;
-    for (const auto& [id, exhibit] : museum->boothKeyValuePairs)
-        if (exhibit.itemProperty) sum += get(*exhibit.itemProperty);
+    for (const ItemProperty* exhibit : PlayerInfo::saveContext.exhibits()) sum += get(*exhibit);
     return sum;
 }
 
@@ -162,7 +158,7 @@ PlayerLevelDes PlayerInfo::GetLevelDes() const {
 }
 
 std::string PlayerInfo::Name() const {
-    const DeathLeaderboard* deaths = GameData::deathLeaderboard();
+    const DeathLeaderboard* deaths = CurrentDeathLeaderboard();
     const size_t before = deaths ? deaths->records.size() : 0;
     return fmt::format("第{0}任馆主", before + 1);
 }
@@ -223,4 +219,12 @@ void PlayerInfo::OnAfterLoad() {
     inventory.InitSlots();
     // A resting curator has no run in progress; the save drops its run record (SaveData does it
     // right after this hook, as it owns the record).
+}
+
+const PlayerInfo* PlayerInfo::CurrentPlayer() {
+    return saveContext.currentPlayer ? saveContext.currentPlayer() : nullptr;
+}
+
+const DeathLeaderboard* PlayerInfo::CurrentDeathLeaderboard() {
+    return saveContext.deathLeaderboard ? saveContext.deathLeaderboard() : nullptr;
 }

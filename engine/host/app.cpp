@@ -1,4 +1,4 @@
-#include "engine/runtime/app.hpp"
+#include "engine/host/app.hpp"
 
 #include <charconv>
 #include <limits>
@@ -12,6 +12,7 @@
 #include "engine/runtime/script_hooks.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/sdl/sdl_host.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
@@ -173,6 +174,7 @@ bool App::Init() {
         return false;
     }
 
+    UiSystem::Install();
     // Capture from the start so that expect-log sees the start-up lines.
     if (!commandLine_.script.empty()) impl_->script = std::make_unique<ScriptRunner>();
 

@@ -1,7 +1,7 @@
-#include "items/model/prop_use_manager.hpp"
+#include "core/player/prop_use_manager.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/item.hpp"
 

@@ -1,7 +1,7 @@
-#include "core/model/death_leaderboard.hpp"
+#include "core/player/death_leaderboard.hpp"
 
-#include "core/model/player_info.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/player/player_info.hpp"
 
 void DeathLeaderboard::AddRecord(const PlayerInfo& player) {
     if (records.size() >= kMaxRecords) return;

@@ -1,4 +1,4 @@
-#include "museum/model/walk_grid.hpp"
+#include "museum/hall/walk_grid.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/model/death_leaderboard.hpp"
+#include "core/player/death_leaderboard.hpp"
 #include "engine/base/json_record.hpp"
 
 class SaveData;

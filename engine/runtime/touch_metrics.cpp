@@ -1,4 +1,4 @@
-#include "engine/input/touch_metrics.hpp"
+#include "engine/runtime/touch_metrics.hpp"
 
 #include <SDL.h>
 

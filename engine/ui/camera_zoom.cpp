@@ -1,4 +1,4 @@
-#include "engine/render/camera_zoom.hpp"
+#include "engine/ui/camera_zoom.hpp"
 
 #include <algorithm>
 

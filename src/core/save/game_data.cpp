@@ -1,15 +1,40 @@
-#include "core/model/game_data.hpp"
+#include "core/save/game_data.hpp"
 
 #include "core/model/game_state.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
-#include "museum/model/hall_layout.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 namespace {
 SaveStore* boundStore = nullptr;
-}
 
-void GameData::Bind(SaveStore* store) { boundStore = store; }
+// The museum's advert-free maps, once the museum record offers them.
+template <class M>
+std::vector<int> NoAdMapIds(const M& museum) {
+    if constexpr (requires { museum.GetNoAdMapIdList(); }) {
+        const auto& list = museum.GetNoAdMapIdList();
+        return std::vector<int>(list.begin(), list.end());
+    } else {
+        return {};
+    }
+}
+}  // namespace
+
+void GameData::Bind(SaveStore* store) {
+    boundStore = store;
+    PlayerInfo::saveContext = {
+        .currentPlayer = [] { return static_cast<const PlayerInfo*>(player()); },
+        .deathLeaderboard = [] { return deathLeaderboard(); },
+        .exhibits =
+            [] {
+                std::vector<const ItemProperty*> exhibits;
+                if (const MuseumInfo* museum = museumInfo())
+                    for (const auto& [id, exhibit] : museum->boothKeyValuePairs)
+                        if (exhibit.itemProperty) exhibits.push_back(&*exhibit.itemProperty);
+                return exhibits;
+            },
+    };
+}
 void GameData::Unbind(SaveStore* store) {
     if (boundStore == store) boundStore = nullptr;
 }
@@ -17,21 +42,10 @@ SaveStore* GameData::Store() { return boundStore; }
 
 void GameData::ResetAll() {
     boundStore = nullptr;
-    reconnectToRuins = false;
-    IsCombat = false;
-    combatSpeedIndex = 0;
-    unLockCombatSpeedIndex = 0;
-    moveSpeedMul = 1;
-    searchSpeedMul = 1;
-    oneClickPickup = false;
-    needPollutionStory = false;
-    exploredBackMuseum = false;
-    hasCheckLogin = false;
-    boothInstanceDic.clear();
-    boothsByType.clear();
-    boothsByUnlockGroup.clear();
+    ResetFlags();
     // Live-object hooks the explorer and the run driver install; none may outlive a reset.
     PlayerInfo::explorerSnapshot = nullptr;
+    PlayerInfo::saveContext = {};
     GameInfo::poisonCircleRadiusSource = nullptr;
     GameState::Reset();
     MuseumInfo::taskDraw = nullptr;
@@ -125,4 +139,17 @@ float GameData::Coin() {
 }
 void GameData::SetCoin(float value) {
     if (auto* p = player()) p->coin = value;
+}
+
+bool GameData::IsAdFreeExperience() {
+    const GameInfo* run = gameInfo();
+    const MuseumInfo* museum = museumInfo();
+    return run && museum && run->isAdFreeExperience(NoAdMapIds(*museum));
+}
+
+engine::Vector3 GameData::GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos,
+                                                     float minRadius, float maxRadius) {
+    static const GameInfo kNoRun;
+    const GameInfo* run = gameInfo();
+    return ::GetRandomSpawnPosAvoidCell(run ? *run : kNoRun, center, playerGridPos, minRadius, maxRadius);
 }

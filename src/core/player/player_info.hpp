@@ -4,13 +4,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/model/config_rows.hpp"
 #include "core/model/player_props.hpp"
-#include "core/model/seal_daily_result.hpp"
 #include "core/model/serializable_dicts.hpp"
+#include "core/player/seal_daily_result.hpp"
 #include "engine/base/json_record.hpp"
 #include "items/model/inventory.hpp"
+
+class DeathLeaderboard;
 
 enum class PlayerBehaviorStatus : int { 休整 = 0, 探索 = 1 };
 SM_JSON_ENUM_RANGE(PlayerBehaviorStatus, 休整, 探索)
@@ -102,4 +105,16 @@ class PlayerInfo {
         Direction direction = Direction::up;
     };
     static inline std::function<std::optional<ExplorerSnapshot>()> explorerSnapshot;
+
+    // The rest of the save in play, as far as the record reads it: the current curator, the
+    // dead curators and the exhibits standing in the museum. The save layer binds it
+    // (GameData::Bind); unbound, there is no current curator, no dead one and no exhibit.
+    struct SaveContext {
+        std::function<const PlayerInfo*()> currentPlayer;
+        std::function<const DeathLeaderboard*()> deathLeaderboard;
+        std::function<std::vector<const ItemProperty*>()> exhibits;
+    };
+    static inline SaveContext saveContext;
+    static const PlayerInfo* CurrentPlayer();
+    static const DeathLeaderboard* CurrentDeathLeaderboard();
 };

@@ -1,4 +1,4 @@
-#include "engine/render/png.hpp"
+#include "engine/base/png.hpp"
 
 #include <png.h>
 

@@ -6,12 +6,11 @@
 // return nullptr and the value accessors 0; setters then change nothing.
 // ResetAll() puts every flag back to its starting value and unbinds the store, so a test can
 // start from a clean process state in one call.
-#include <map>
-#include <vector>
-
 #include "core/model/config_enums.hpp"
-#include "core/model/player_info.hpp"
+#include "core/model/run_flags.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/base/json_record.hpp"
+#include "ruins/model/dungeon_generator.hpp"
 
 class SaveStore;
 class SaveData;
@@ -21,9 +20,8 @@ class DailyAdLimitData;
 class DeathLeaderboard;
 class Inventory;
 class SerializableIntIntArrDict;
-class BoothInstance;  // a display case of the museum scene
 
-class GameData {
+class GameData : public RunFlags {
   public:
     GameData() = delete;
 
@@ -63,19 +61,11 @@ class GameData {
     static float Coin();
     static void SetCoin(float value);
 
-    // ---- run-wide flags, not saved ----
-    static inline bool reconnectToRuins = false;
-    static inline bool IsCombat = false;
-    static inline int combatSpeedIndex = 0;
-    static inline int unLockCombatSpeedIndex = 0;
-    static inline float moveSpeedMul = 1;
-    static inline float searchSpeedMul = 1;
-    static inline bool oneClickPickup = false;
-    static inline bool needPollutionStory = false;
-    static inline bool exploredBackMuseum = false;
-    static inline bool hasCheckLogin = false;
-    // Filled by the museum's booth manager; it must clear them when its scene goes away.
-    static inline std::map<int, BoothInstance*> boothInstanceDic;
-    static inline std::map<BoothType, std::vector<BoothInstance*>> boothsByType;
-    static inline std::map<int, std::vector<BoothInstance*>> boothsByUnlockGroup;
+    // The current run's map is advert-free by the museum's purified exhibits.
+    static bool IsAdFreeExperience();
+    // GetRandomSpawnPosAvoidCell over the current save's run (no occupied cells without one).
+    static engine::Vector3 GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos,
+                                                      float minRadius, float maxRadius);
+
+    // The run-wide flags (RunFlags) are reached through GameData as well.
 };

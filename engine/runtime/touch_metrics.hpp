@@ -2,7 +2,7 @@
 // Sizes of on-screen touch controls in physical units. The display's DPI gives pixels per inch;
 // without it (headless, some desktops) a phone-like fraction of the screen's short side is used.
 // The preference "TouchControlScale" (default 1) scales every control.
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace engine {
 

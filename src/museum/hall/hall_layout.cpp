@@ -1,4 +1,4 @@
-#include "museum/model/hall_layout.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 #include "engine/base/files.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/model/daily_ad_limit.hpp"
-#include "core/model/player_info.hpp"
-#include "core/model/save_store.hpp"
-#include "museum/model/museum_info.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_store.hpp"
 #include "ruins/model/game_info.hpp"
 
 class SaveData {

@@ -10,7 +10,7 @@
 
 #include "core/model/config_enums.hpp"
 #include "engine/base/json_record.hpp"
-#include "museum/model/walk_grid.hpp"
+#include "museum/hall/walk_grid.hpp"
 
 // Which lamps light a case while its kind is being placed.
 enum class BoothLightGroup : int { floor = 0, left = 1, right = 2 };

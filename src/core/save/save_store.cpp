@@ -1,4 +1,4 @@
-#include "core/model/save_store.hpp"
+#include "core/save/save_store.hpp"
 
 #include <exception>
 #include <stdexcept>
@@ -6,8 +6,8 @@
 
 #include "core/model/dialogue_save.hpp"
 #include "core/model/file_limits.hpp"
-#include "core/model/save_data.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/save/save_data.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 

@@ -1,17 +1,17 @@
-#include "museum/model/museum_info.hpp"
+#include "core/save/museum_info.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/player_info.hpp"
-#include "core/model/save_store.hpp"
-#include "core/model/seal_daily_result.hpp"
 #include "core/model/settings.hpp"
+#include "core/player/player_info.hpp"
+#include "core/player/seal_daily_result.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
-#include "museum/model/hall_layout.hpp"
+#include "museum/hall/hall_layout.hpp"
 
 namespace {
 

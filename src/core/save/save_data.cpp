@@ -1,4 +1,4 @@
-#include "core/model/save_data.hpp"
+#include "core/save/save_data.hpp"
 
 void SaveData::OnBeforeSave() {
     if (playerInfo) playerInfo->OnBeforeSave();

@@ -1,0 +1,83 @@
+# Include check of the layer graph: run as `cmake -DSEAL_SOURCE_DIR=... -DSEAL_LAYERS=... -P`.
+#
+# SEAL_LAYERS lists one library (or program, or test folder) a line: name|folders|direct uses,
+# as the build declared them. Every "..." include of a file in those folders must resolve to a
+# header of its own library or of one it may use (its uses, transitively); anything else is
+# reported with file, line and the edge it would need, and the check fails.
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS ${SEAL_LAYERS} rows)
+set(names)
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" parts "${row}")
+  list(GET parts 0 name)
+  list(GET parts 1 dirs)
+  list(GET parts 2 uses)
+  string(REPLACE "," ";" dirs "${dirs}")
+  string(REPLACE "," ";" uses "${uses}")
+  list(APPEND names ${name})
+  set(dirs_${name} ${dirs})
+  set(uses_${name} ${uses})
+  foreach(dir IN LISTS dirs)
+    set(owner_${dir} ${name})
+  endforeach()
+endforeach()
+
+# Transitive closure of the uses.
+foreach(name IN LISTS names)
+  set(seen)
+  set(todo ${uses_${name}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST seen)
+      list(APPEND seen ${next})
+      list(APPEND todo ${uses_${next}})
+    endif()
+  endwhile()
+  set(allowed_${name} ${seen})
+endforeach()
+
+set(failures 0)
+foreach(name IN LISTS names)
+  foreach(dir IN LISTS dirs_${name})
+    file(GLOB files ${SEAL_SOURCE_DIR}/${dir}/*.cpp ${SEAL_SOURCE_DIR}/${dir}/*.hpp)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" inc "${line}")
+        # The include roots of the build: the repository (engine/, platform/), src/, the
+        # including file's folder.
+        set(found "")
+        foreach(root ${SEAL_SOURCE_DIR} ${SEAL_SOURCE_DIR}/src ${SEAL_SOURCE_DIR}/${dir})
+          if(NOT found AND EXISTS ${root}/${inc} AND NOT IS_DIRECTORY ${root}/${inc})
+            set(found ${root}/${inc})
+          endif()
+        endforeach()
+        if(NOT found)
+          continue()
+        endif()
+        get_filename_component(target_dir ${found} DIRECTORY)
+        file(RELATIVE_PATH target_dir ${SEAL_SOURCE_DIR} ${target_dir})
+        if(NOT DEFINED owner_${target_dir})
+          continue()  # test helpers and other files outside the graph
+        endif()
+        # Test helpers serve every test and benchmark (header-only fixtures), nothing else.
+        if(target_dir MATCHES "^tests/" AND dir MATCHES "^(tests|bench)(/|$)")
+          continue()
+        endif()
+        set(owner ${owner_${target_dir}})
+        if(owner STREQUAL name OR owner IN_LIST allowed_${name})
+          continue()
+        endif()
+        file(RELATIVE_PATH rel ${SEAL_SOURCE_DIR} ${file})
+        message(SEND_ERROR "${rel}: #include \"${inc}\" reaches ${owner}, which ${name} may not use")
+        math(EXPR failures "${failures} + 1")
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "Includes against the layers (see docs/architecture.md for the graph).")
+endif()
+message(STATUS "Includes follow the layer graph")
