@@ -199,6 +199,11 @@ void BoothManager::CloseAllNoneHint() {
         if (b->boothType == BoothType::地面展柜 && b->boothWorldItemUI) b->boothWorldItemUI->ShowNone(false);
 }
 
+void BoothManager::HideExhibitMenus() {
+    for (auto& [id, b] : GameData::boothInstanceDic)
+        if (b->boothWorldItemUI) b->boothWorldItemUI->ShowHave(false);
+}
+
 void BoothManager::SwapBoothItems(BoothInstance* booth, const InventoryItem& fromItem,
                                   Inventory& fromInventory) {
     MuseumInfo* museum = GameData::museumInfo();
@@ -209,6 +214,7 @@ void BoothManager::SwapBoothItems(BoothInstance* booth, const InventoryItem& fro
         PlaceExhibit(*museum, booth->id, booth->boothType, fromItem, fromInventory, *backpack, *warehouse);
     if (!refusal.empty()) {
         Hint(refusal);
+        UpdateCurrentSelectBooth(-1);  // a refused drop shows the selection's menu again
         return;
     }
     auto it = museum->boothKeyValuePairs.find(booth->id);

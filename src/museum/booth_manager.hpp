@@ -34,6 +34,8 @@ class BoothManager : public SingletonComponent<BoothManager> {
     void OpenUIInventoryTextBox(BoothInstance* boothInstance);
     void CloseBoothSelectView();
     void CloseAllNoneHint();
+    // Hides every case's exhibit menu (the "HaveHint"), as while a unit is dragged over the hall.
+    void HideExhibitMenus();
     void SwapBoothItems(BoothInstance* boothInstance, const InventoryItem& fromItem,
                         Inventory& fromInventory);
     void SwapBoothItems(int targetBoothInstanceId, const InventoryItem& fromItem, Inventory& fromInventory);

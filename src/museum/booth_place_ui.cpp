@@ -382,6 +382,7 @@ void BoothItemUI::Update() {
     // Long enough: the unit lifts off as a drag image under the pointer.
     isDraggingItem_ = true;
     if (panel) panel->SetSelectIndex(index);
+    if (auto* m = BoothManager::Instance()) m->HideExhibitMenus();
     GameObject* layer = panel && panel->dragLayer ? panel->dragLayer.get() : gameObject();
     GameObject* img = engine::ui::CreateUiObject("DraggedItem", layer, false);
     auto* rt = img->GetComponent<engine::RectTransform>();
@@ -461,12 +462,16 @@ void BoothItemUI::ClearPress() {
 void BoothItemUI::DropAt(Vec2 screen) {
     // Interface hits first, then the world under the pointer; the first case takes the unit.
     BoothInstance* target = nullptr;
+    // Only an empty case's "+" stands for its case; the exhibit menu of a selected case is wide
+    // and covers its neighbours, so it is hidden during the drag and never taken as a target.
     for (const auto& hit : engine::EventSystem::RaycastAll(screen)) {
         if (!hit.gameObject) continue;
-        if (auto* marker = hit.gameObject->GetComponentInParent<BoothWorldItemUI>()) {
-            target = marker->boothInstance.get();
-            if (target) break;
-        }
+        auto* marker = hit.gameObject->GetComponentInParent<BoothWorldItemUI>();
+        if (!marker || !marker->noneHint) continue;
+        bool onPlus = false;
+        for (GameObject* o = hit.gameObject; o && !onPlus; o = o->parent())
+            onPlus = o == marker->noneHint.get();
+        if (onPlus && (target = marker->boothInstance.get())) break;
     }
     if (!target) {
         if (engine::Camera2D* cam = engine::Camera2D::main()) {
@@ -483,9 +488,12 @@ void BoothItemUI::DropAt(Vec2 screen) {
             }
         }
     }
-    if (!target) return;
-    engine::Log::Info("射线检测到展柜：" + target->gameObject()->name());
     auto* m = BoothManager::Instance();
+    if (!target) {
+        if (m) m->UpdateCurrentSelectBooth(-1);  // the selection's menu again
+        return;
+    }
+    engine::Log::Info("射线检测到展柜：" + target->gameObject()->name());
     if (m && inventoryItem && inventory) {
         // Copies: the refill that follows the placement destroys this entry.
         InventoryItemPtr item = inventoryItem;

@@ -106,6 +106,7 @@ void BuildMarker(GameObject* markers, BoothManager& manager, BoothInstance& boot
     plate->cornerRadius = 20;
     plate->borderWidth = theme::kEdgeWidth;
     plate->borderColor = theme::kEdge;
+    marker->haveHint = have;
     auto* coin = shell::Label(have, "CoinText", "", 38, engine::TextAnchor::MiddleCenter, theme::kWarm);
     coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -40}, {400, 60});
     marker->coinText = coin;

@@ -216,8 +216,7 @@ TEST_F(MuseumSceneTest, PlacingRefusals) {
     EXPECT_EQ(LastHint(), "展位不存在");
 }
 
-// Disabled: crashes on the exhibit marker after a swap; to be looked at.
-TEST_F(MuseumSceneTest, DISABLED_SwapTakeDownAndSell) {
+TEST_F(MuseumSceneTest, SwapTakeDownAndSell) {
     Exhibit(1, kFloor);
     auto incoming = Put(player().inventory, kFloor, 0, 0);
     LoadMuseum();
@@ -255,6 +254,63 @@ TEST_F(MuseumSceneTest, DISABLED_SwapTakeDownAndSell) {
     EXPECT_FALSE(museum().boothKeyValuePairs.contains(1));
     EXPECT_EQ(boothEvents, 1) << "selling tells the museum screen";
     EventHandler::UpdateBoothEvent.Unsubscribe(&counter, &Counter::On);
+    EXPECT_TRUE(Find("Canvas/BoothMarkers/Booth_1/NoneHint/AddBtn")) << "an empty case offers its + again";
+
+    // Taking down from the marker once the backpack has room: the unit goes back to the backpack.
+    player().inventory.RemoveItem(kJunk, 1);
+    Exhibit(1, kFloorB);
+    LoadMuseum();
+    Case(1)->OnClick();  // picking the case in the hall opens the panel and its exhibit menu
+    rt->Step();
+    ASSERT_TRUE(Find("Canvas/BoothMarkers/Booth_1/HaveHint"));
+    Press("Canvas/BoothMarkers/Booth_1/HaveHint/UnloadBtn");
+    EXPECT_TRUE(Case(1)->IsEmpty());
+    EXPECT_FALSE(museum().boothKeyValuePairs.contains(1));
+    EXPECT_EQ(player().inventory.GetItemCount(kFloorB), 1);
+    EXPECT_FALSE(Find("Canvas/BoothMarkers/Booth_1/HaveHint"));
+    EXPECT_FALSE(Find("Canvas/MuseumUI/BoothPlaceUI/UIInventoryTextBox")) << "no details of a gone exhibit";
+
+    // Selling from the panel's details box of a picked case.
+    Exhibit(1, kFloorBig);
+    LoadMuseum();
+    Case(1)->OnClick();
+    rt->Step();
+    ASSERT_TRUE(Find("Canvas/MuseumUI/BoothPlaceUI/UIInventoryTextBox/SellBtn"));
+    EXPECT_EQ(
+        Find("Canvas/MuseumUI/BoothPlaceUI/UIInventoryTextBox/Title")->GetComponent<engine::Text>()->text,
+        "展品3");
+    Press("Canvas/MuseumUI/BoothPlaceUI/UIInventoryTextBox/SellBtn");
+    Confirm();
+    EXPECT_FLOAT_EQ(player().coin, 210);
+    EXPECT_TRUE(Case(1)->IsEmpty());
+}
+
+TEST_F(MuseumSceneTest, ADragPastAnExhibitMenuLandsOnTheCaseUnderThePointer) {
+    // Case 1 shows an exhibit and its menu; the menu spreads over its neighbours.
+    Exhibit(1, kFloor);
+    Put(player().inventory, kFloorB, 0, 0);
+    LoadMuseum();
+    Case(1)->OnClick();
+    rt->Step();
+    ASSERT_TRUE(Find("Canvas/BoothMarkers/Booth_1/HaveHint"));
+    const engine::Vec2 from = Find("Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_0")
+                                  ->GetComponent<engine::RectTransform>()
+                                  ->ScreenRect()
+                                  .Center();
+    // Case 4 stands just behind case 1, under its menu.
+    const engine::Vec2 to = ScreenOf(4);
+    engine::Input::InjectPointerDown(-1, from);
+    rt->RunFor(0.4);
+    EXPECT_FALSE(Find("Canvas/BoothMarkers/Booth_1/HaveHint")) << "the menu steps aside for the drag";
+    for (int i = 1; i <= 6; ++i) {
+        engine::Input::InjectPointerMove(-1, engine::Vec2::Lerp(from, to, i / 6.0f));
+        rt->Step();
+    }
+    engine::Input::InjectPointerUp(-1, to);
+    rt->Step(2);
+    EXPECT_EQ(Case(1)->Code(), kFloor) << "the selected case keeps its exhibit";
+    EXPECT_EQ(Case(4)->Code(), kFloorB);
+    EXPECT_TRUE(Find("Canvas/BoothMarkers/Booth_4/HaveHint")) << "the new exhibit's case is selected";
 }
 
 TEST_F(MuseumSceneTest, ALongPressDragsAUnitOntoACaseAndASwipeDoesNot) {
