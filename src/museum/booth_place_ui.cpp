@@ -233,6 +233,7 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
             e->iconImage = icon->GetComponent<engine::Image>();
             e->iconImage->sprite = museum_art::ItemIcon(c.item->Code());
             e->iconImage->raycastTarget = false;
+            e->iconImage->preserveAspect = true;  // a long item keeps its shape
             light->GetComponent<engine::Image>()->raycastTarget = false;
             e->nameText = Label(o, "Name", kind ? kind->itemName : "?", {0.5f, 0}, {0, 112}, {210, 50}, 32);
             e->incomeText = Label(o, "Income", "收益 " + museum_text::N0(c.item->Interest()), {0.5f, 0},
@@ -390,6 +391,7 @@ void BoothItemUI::Update() {
     auto* image = img->AddComponent<engine::Image>();
     image->sprite = museum_art::ItemIcon(code_);
     image->raycastTarget = false;
+    image->preserveAspect = true;
     dragImage_ = img;
     if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>()) {
         const float f = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;

@@ -9,17 +9,20 @@
 #include "engine/text/text_render.hpp"
 #include "items/model/item.hpp"
 #include "museum/hall/hall_layout.hpp"
+#include "ui/art_kit.hpp"
 
 using engine::Color;
 using engine::RectF;
 using engine::Texture;
 using engine::Vec2;
-namespace art = engine::art;
+namespace ea = engine::art;
 
 namespace museum_art {
 namespace {
 
 constexpr float kLeft = -8.5f, kTop = 12.0f, kWidth = 17.0f, kHeight = 14.5f;
+constexpr float kWallHeight = 3.4f;
+constexpr float kRunnerHalfWidth = 0.36f;  // the aisle's rug, either side of x = 0
 
 Vec2 Px(float wx, float wy) { return {(wx - kLeft) * kPixelsPerUnit, (kTop - wy) * kPixelsPerUnit}; }
 
@@ -37,88 +40,149 @@ Color Mix(Color a, Color b, float t) {
 }
 
 engine::SpritePtr Finish(engine::TexturePtr tex, Vec2 pivot, float ppu = kPixelsPerUnit) {
+    tex->Apply();
     auto s = engine::Sprite::Whole(std::move(tex), ppu);
     s->pivot = pivot;
     return s;
 }
 
-// The hall's cells that belong to an area's floor (0 left hall, 1 right hall).
-bool InFloorArea(int x, int y, int area) { return area == 0 ? y > x : x > y; }
+// Source pixel at (u, v), wrapped: the kit's pieces tile.
+Color Sample(const Texture& src, float u, float v) {
+    const int w = src.Width(), h = src.Height();
+    int x = static_cast<int>(std::floor(u)) % w, y = static_cast<int>(std::floor(v)) % h;
+    if (x < 0) x += w;
+    if (y < 0) y += h;
+    return src.GetPixel(x, y);
+}
 
-void Wall(Texture& t, Vec2 a, Vec2 b, float height, Color top, Color bottom) {
-    const std::vector<Vec2> poly{Px(a.x, a.y), Px(b.x, b.y), Px(b.x, b.y + height), Px(a.x, a.y + height)};
-    art::FillPolygon(t, poly, bottom);
-    // Darker upper band: a soft gradient made of thin slices.
-    const int bands = 12;
-    for (int i = 0; i < bands; ++i) {
-        const float f0 = height * (0.35f + 0.65f * i / bands),
-                    f1 = height * (0.35f + 0.65f * (i + 1) / bands);
-        const std::vector<Vec2> slice{Px(a.x, a.y + f0), Px(b.x, b.y + f0), Px(b.x, b.y + f1),
-                                      Px(a.x, a.y + f1)};
-        art::FillPolygon(t, slice, Mix(bottom, top, static_cast<float>(i + 1) / bands));
+// Lays src over the parallelogram origin + a·U + b·V (a, b in 0…1) of dst, src's top-left at
+// the origin, U along src's rows repeated tilesU times and V down its columns.
+void Warp(Texture& dst, const Texture& src, Vec2 origin, Vec2 U, Vec2 V, float tilesU = 1, float alpha = 1) {
+    const float det = U.x * V.y - U.y * V.x;
+    if (std::abs(det) < 1e-6f) return;
+    const float xs[4] = {origin.x, origin.x + U.x, origin.x + V.x, origin.x + U.x + V.x};
+    const float ys[4] = {origin.y, origin.y + U.y, origin.y + V.y, origin.y + U.y + V.y};
+    const int x0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
+    const int x1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+    const int y1 = std::min(dst.Height() - 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float px = x + 0.5f - origin.x, py = y + 0.5f - origin.y;
+            const float a = (px * V.y - py * V.x) / det, b = (U.x * py - U.y * px) / det;
+            if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
+            Color c = Sample(src, a * tilesU * src.Width(), b * src.Height());
+            c.a = static_cast<std::uint8_t>(c.a * alpha);
+            if (c.a) dst.BlendPixel(x, y, c);
+        }
+}
+
+// A hall wall from a to b (its foot), the kit's damask and wainscot laid along it.
+void Wall(Texture& t, Vec2 a, Vec2 b, art::HallPiece piece) {
+    const Vec2 foot = Px(a.x, a.y), top = Px(a.x, a.y + kWallHeight), end = Px(b.x, b.y);
+    const Vec2 U{end.x - foot.x, end.y - foot.y}, V{foot.x - top.x, foot.y - top.y};
+    auto tex = art::HallPicture(piece);
+    // One panel of the picture per 1.6 units of wall, upright.
+    const float length = std::abs(b.x - a.x);
+    Warp(t, *tex, top, U, V, std::max(1.0f, std::round(length / 1.6f)));
+    const art::MuseumStyle& s = art::MuseumColors();
+    ea::Line(t, top, {top.x + U.x, top.y + U.y}, 5, s.wallTop);
+    ea::Line(t, foot, end, 4, Mix(s.wood, Color::Black(), 0.6f));
+}
+
+void Pillar(Texture& t, Vec2 worldFoot) {
+    auto tex = art::HallPicture(art::HallPiece::Pillar);
+    const Vec2 foot = Px(worldFoot.x, worldFoot.y);
+    const float h = (kWallHeight + 0.25f) * kPixelsPerUnit, w = h * tex->Width() / tex->Height();
+    ea::StampScaled(t, *tex, RectF{foot.x - w / 2, foot.y - h + 6, w, h}, Color::White());
+}
+
+// The floor: herringbone in the left hall, chequered stone in the right, a runner between them.
+void Floor(Texture& t) {
+    auto left = art::HallPicture(art::HallPiece::FloorLeft);
+    auto right = art::HallPicture(art::HallPiece::FloorRight);
+    auto rug = art::HallPicture(art::HallPiece::Rug);
+    const art::MuseumStyle& s = art::MuseumColors();
+    constexpr float kCell = 64;  // source pixels per grid cell
+    for (int y = 0; y < t.Height(); ++y)
+        for (int x = 0; x < t.Width(); ++x) {
+            const float wx = kLeft + (x + 0.5f) / kPixelsPerUnit, wy = kTop - (y + 0.5f) / kPixelsPerUnit;
+            const float gx = wx + 2 * wy, gy = 2 * wy - wx;
+            if (gx < 0 || gy < 0 || gx >= 16 || gy >= 16) continue;
+            Color c;
+            if (std::abs(wx) < kRunnerHalfWidth) {
+                // The runner: the rug's width across, its length along the aisle.
+                c = Sample(*rug, std::fmod((gx + gy) * 24.0f, static_cast<float>(rug->Width())),
+                           (wx / (2 * kRunnerHalfWidth) + 0.5f) * (rug->Height() - 1));
+            } else if (gy > gx) {
+                c = Sample(*left, gx * kCell, gy * kCell * 0.5f);
+            } else {
+                c = Sample(*right, gx * kCell, gy * kCell * 0.5f);
+            }
+            // Darker towards the walls and the front: the lamps light the middle of each hall.
+            const float back = std::clamp(std::max(gx, gy) / 16.0f, 0.0f, 1.0f);
+            const float lit = 0.72f + 0.28f * std::sin(back * 3.14159f);
+            c = Mix(Color::Black().WithAlpha(255), c, lit);
+            c.a = 255;
+            t.SetPixel(x, y, c);
+        }
+    // The walls' shadow on the floor and the brass edge of the front.
+    for (int i = 0; i < 10; ++i) {
+        const float d = i * 0.05f;
+        const Color shade = Color{0, 0, 0, static_cast<std::uint8_t>(80 - i * 8)};
+        ea::Line(t, Px(-8 + d * 2, 4 + d), Px(0, 8 - d * 2 + d), 3.5f, shade);
+        ea::Line(t, Px(0, 8 - d * 2 + d), Px(8 - d * 2, 4 + d), 3.5f, shade);
     }
-    // Wainscot rail and skirting.
-    art::Line(t, Px(a.x, a.y + 1.05f), Px(b.x, b.y + 1.05f), 3, Color::Hex("#6b5034"));
-    art::Line(t, Px(a.x, a.y + 0.12f), Px(b.x, b.y + 0.12f), 5, Color::Hex("#24190f"));
-    art::Line(t, Px(a.x, a.y + height), Px(b.x, b.y + height), 4, Color::Hex("#8c6b3e"));
-    // Pilasters.
-    for (int i = 1; i < 8; ++i) {
-        const float f = i / 8.0f;
-        const Vec2 p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-        art::Line(t, Px(p.x, p.y + 0.1f), Px(p.x, p.y + height - 0.05f), 2, Color::Hex("#2a1f15"));
+    ea::Line(t, Px(0, 0), Px(8, 4), 4, s.brass);
+    ea::Line(t, Px(0, 0), Px(-8, 4), 4, s.brass);
+}
+
+Texture& Dark(Texture& t) {
+    // An unlit lamp: the brass and glass in shadow, no glow.
+    for (auto& c : t.Pixels()) {
+        if (c.a < 200) {
+            c.a = static_cast<std::uint8_t>(c.a * 0.15f);
+        }
+        c = {static_cast<std::uint8_t>(c.r * 0.3f), static_cast<std::uint8_t>(c.g * 0.32f),
+             static_cast<std::uint8_t>(c.b * 0.28f), c.a};
     }
+    return t;
+}
+
+engine::TexturePtr Copy(const engine::TexturePtr& src) {
+    auto t = Texture::Create(src->Width(), src->Height());
+    t->Pixels() = src->Pixels();
+    return t;
 }
 
 }  // namespace
 
-Color QualityColor(ItemQuality q) {
-    switch (q) {
-        case ItemQuality::非凡道具:
-            return Color::Hex("#6fa8dc");
-        case ItemQuality::禁忌道具:
-            return Color::Hex("#a678d8");
-        case ItemQuality::圣级物品:
-            return Color::Hex("#e8b04a");
-        case ItemQuality::神话物品:
-            return Color::Hex("#e0583c");
-        default:
-            return Color::Hex("#cfc6b4");
-    }
-}
+Color QualityColor(ItemQuality q) { return art::QualityColors(q).frame; }
 
 engine::SpritePtr Hall(const HallLayout& layout) {
     auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit),
                                static_cast<int>(kHeight * kPixelsPerUnit));
     Texture& t = *tex;
-    // Walls behind the floor.
-    Wall(t, {-8, 4}, {0, 8}, 3.4f, Color::Hex("#1a140f"), Color::Hex("#3b2d21"));
-    Wall(t, {0, 8}, {8, 4}, 3.4f, Color::Hex("#16110c"), Color::Hex("#33271c"));
     // Street and approach.
     const GridMarks marks = BuildGridDict(layout.grid);
+    const art::MuseumStyle& s = art::MuseumColors();
     for (const auto& [cell, set] : marks) {
         const bool hall = set.contains(GridBoolProperty::isHallPath);
         const bool outside = set.contains(GridBoolProperty::isOutsidePath);
         if (!outside || hall) continue;
         const Color stone = (cell.x + cell.y) % 2 ? Color::Hex("#2b2824") : Color::Hex("#25221f");
-        art::FillPolygon(t, Diamond(cell.x, cell.y), stone);
-        art::FillPolygon(t, Diamond(cell.x, cell.y, 0.06f), Mix(stone, Color::Hex("#3a352e"), 0.5f));
+        ea::FillPolygon(t, Diamond(cell.x, cell.y), stone);
+        ea::FillPolygon(t, Diamond(cell.x, cell.y, 0.06f), Mix(stone, Color::Hex("#3a352e"), 0.5f));
     }
-    // The two floor halls and the aisle between them.
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y) {
-            const bool odd = (x + y) % 2;
-            Color base = x == y  ? Color::Hex("#4a3f33")
-                         : y > x ? Color::Hex("#4b3524")
-                                 : Color::Hex("#45321f");
-            if (odd) base = Mix(base, Color::Hex("#1b1611"), 0.18f);
-            art::FillPolygon(t, Diamond(x, y), Mix(base, Color::Hex("#120e0a"), 0.35f));
-            art::FillPolygon(t, Diamond(x, y, 0.035f), base);
-        }
-    // Edges of the floor.
-    art::Line(t, Px(0, 0), Px(8, 4), 3, Color::Hex("#8c6b3e"));
-    art::Line(t, Px(0, 0), Px(-8, 4), 3, Color::Hex("#8c6b3e"));
+    Floor(t);
+    Wall(t, {-8, 4}, {0, 8}, art::HallPiece::WallLeft);
+    Wall(t, {0, 8}, {8, 4}, art::HallPiece::WallRight);
+    Pillar(t, {0, 8});
+    Pillar(t, {-8, 4});
+    Pillar(t, {8, 4});
     // The doormat at the entrance.
-    art::FillPolygon(t, Diamond(0, 0, 0.08f), Color::Hex("#6b2e24"));
+    ea::FillPolygon(t, Diamond(0, 0, 0.04f), s.rugEdge);
+    ea::FillPolygon(t, Diamond(0, 0, 0.1f), s.rug);
     return Finish(tex, {-kLeft / kWidth, 1 - kTop / kHeight});
 }
 
@@ -127,60 +191,35 @@ engine::SpritePtr Case(BoothType type) {
     if (auto it = cache.find(type); it != cache.end()) return it->second;
     engine::SpritePtr s;
     if (type == BoothType::地面展柜) {
-        // A plinth in isometric view with a glass box on top.
-        auto tex = Texture::Create(72, 96);
-        Texture& t = *tex;
-        const Vec2 top{36, 52}, right{66, 67}, bottom{36, 82}, left{6, 67};
-        const std::vector<Vec2> leftFace{left, bottom, {36, 94}, {6, 79}};
-        const std::vector<Vec2> rightFace{bottom, right, {66, 79}, {36, 94}};
-        art::FillPolygon(t, leftFace, Color::Hex("#5a4330"));
-        art::FillPolygon(t, rightFace, Color::Hex("#3e2d20"));
-        const std::vector<Vec2> cap{top, right, bottom, left};
-        art::FillPolygon(t, cap, Color::Hex("#7a5c3e"));
-        // Glass.
-        const std::vector<Vec2> glassL{{10, 66}, {36, 79}, {36, 30}, {10, 17}};
-        const std::vector<Vec2> glassR{{36, 79}, {62, 66}, {62, 17}, {36, 30}};
-        art::FillPolygon(t, glassL, Color{170, 200, 210, 46});
-        art::FillPolygon(t, glassR, Color{150, 180, 195, 34});
-        art::Line(t, {10, 17}, {36, 4}, 1.5f, Color{220, 230, 235, 120});
-        art::Line(t, {36, 4}, {62, 17}, 1.5f, Color{220, 230, 235, 120});
-        art::Line(t, {10, 17}, {36, 30}, 1.5f, Color{220, 230, 235, 140});
-        art::Line(t, {36, 30}, {62, 17}, 1.5f, Color{220, 230, 235, 140});
-        art::Line(t, {36, 30}, {36, 79}, 1.2f, Color{220, 230, 235, 90});
-        art::Line(t, {10, 17}, {10, 66}, 1.2f, Color{220, 230, 235, 90});
-        art::Line(t, {62, 17}, {62, 66}, 1.2f, Color{220, 230, 235, 90});
-        s = Finish(tex, {0.5f, 1 - 82.0f / 96});
+        // The kit's glass case on its plinth, one unit wide, its foot a little in front of the cell.
+        auto tex = art::HallPicture(art::HallPiece::FloorCase);
+        const float ppu = static_cast<float>(tex->Width());
+        s = engine::Sprite::Whole(tex, ppu);
+        s->pivot = {0.5f, 0.2f * ppu / static_cast<float>(tex->Height())};
     } else {
-        // A framed niche hung on the wall, leaning with it.
-        auto tex = Texture::Create(64, 84);
-        Texture& t = *tex;
-        const float lean = type == BoothType::左墙展柜 ? 1 : -1;
-        auto P = [lean](float x, float y) { return Vec2{x, y - lean * (x - 32) * 0.5f}; };
-        const std::vector<Vec2> frame{P(4, 18), P(60, 18), P(60, 78), P(4, 78)};
-        const std::vector<Vec2> inner{P(10, 24), P(54, 24), P(54, 70), P(10, 70)};
-        art::FillPolygon(t, frame, Color::Hex("#8c6b3e"));
-        art::FillPolygon(t, inner, Color::Hex("#1d1510"));
-        const std::vector<Vec2> shelf{P(10, 62), P(54, 62), P(54, 70), P(10, 70)};
-        art::FillPolygon(t, shelf, Color::Hex("#5a4330"));
-        art::Line(t, P(12, 26), P(52, 26), 1.5f, Color{220, 230, 235, 110});
-        s = Finish(tex, {0.5f, 0.2f});
+        // The kit's shadow box, sheared onto its wall.
+        auto src = art::HallPicture(type == BoothType::左墙展柜 ? art::HallPiece::WallCaseLeft
+                                                                : art::HallPiece::WallCaseRight);
+        constexpr float ppu = 128, w = 0.9f, h = 0.8f, rise = w * 0.5f;
+        auto tex = Texture::Create(static_cast<int>(w * ppu) + 2, static_cast<int>((h + rise) * ppu) + 2);
+        const float slope = type == BoothType::左墙展柜 ? -1 : 1;  // pixels: y down
+        const Vec2 origin{1, 1 + (slope < 0 ? rise * ppu : 0)};
+        Warp(*tex, *src, origin, {w * ppu, slope * rise * ppu}, {0, h * ppu});
+        // The box's centre sits 0.4 above the pivot.
+        s = Finish(tex, {0.5f, 0.5f - 0.4f * ppu / static_cast<float>(tex->Height())}, ppu);
     }
     cache[type] = s;
     return s;
 }
 
 engine::SpritePtr Lampshade(ItemQuality quality, bool dark) {
-    static std::map<std::pair<int, bool>, engine::SpritePtr> cache;
-    const auto key = std::make_pair(static_cast<int>(quality), dark);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto tex = Texture::Create(40, 24);
-    const std::vector<Vec2> shade{{8, 4}, {32, 4}, {38, 18}, {2, 18}};
-    art::FillPolygon(*tex, shade, dark ? Color::Hex("#2a231c") : Color::Hex("#6b5034"));
-    art::FillEllipse(*tex, {20, 19}, {15, 3.5f},
-                     dark ? Color::Hex("#15110d") : Mix(QualityColor(quality), Color::White(), 0.5f));
-    art::Line(*tex, {20, 0}, {20, 4}, 2, Color::Hex("#24190f"));
-    auto s = Finish(tex, {0.5f, 0.2f});
-    cache[key] = s;
+    (void)quality;
+    static std::map<bool, engine::SpritePtr> cache;
+    if (auto it = cache.find(dark); it != cache.end()) return it->second;
+    auto tex = Copy(art::HallPicture(art::HallPiece::Lamp));
+    if (dark) Dark(*tex);
+    auto s = Finish(tex, {0.5f, 0}, 220);
+    cache[dark] = s;
     return s;
 }
 
@@ -189,20 +228,20 @@ engine::SpritePtr LightCone(ItemQuality quality) {
     if (auto it = cache.find(static_cast<int>(quality)); it != cache.end()) return it->second;
     const int w = 80, h = 110;
     auto tex = Texture::Create(w, h);
-    const Color c = QualityColor(quality);
+    const Color c = Mix(art::QualityColors(quality).light, art::MuseumColors().lamp, 0.25f);
     for (int y = 0; y < h; ++y) {
         const float f = static_cast<float>(y) / h;
-        const float half = 8 + f * 30;
-        const float alpha = 70 * (1 - f * 0.55f);
+        const float half = 5 + f * 31;
+        const float alpha = 95 * (0.35f + f * 0.65f) * (f < 0.08f ? f / 0.08f : 1);
         for (int x = 0; x < w; ++x) {
             const float d = std::abs(x + 0.5f - w / 2.0f);
             if (d > half) continue;
-            const float edge = std::clamp((half - d) / 6.0f, 0.0f, 1.0f);
+            const float edge = std::clamp((half - d) / (half * 0.6f), 0.0f, 1.0f);
             tex->Pixels()[static_cast<size_t>(y) * w + x] =
                 c.WithAlpha(static_cast<std::uint8_t>(alpha * edge));
         }
     }
-    art::FillEllipse(*tex, {w / 2.0f, h - 8.0f}, {30, 7}, c.WithAlpha(60));
+    ea::RadialGradient(*tex, {w / 2.0f, h - 8.0f}, 34, c.WithAlpha(90), c.WithAlpha(0));
     auto s = Finish(tex, {0.5f, 0.0f});
     cache[static_cast<int>(quality)] = s;
     return s;
@@ -213,80 +252,57 @@ engine::SpritePtr Veil(const HallLayout& layout, int area) {
     auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit),
                                static_cast<int>(kHeight * kPixelsPerUnit));
     Texture& t = *tex;
-    const Color veil{8, 6, 5, 190};
+    const Color veil{8, 6, 5, 200};
     Vec2 centre;
     if (area == 0 || area == 1) {
-        for (int x = 0; x < 16; ++x)
-            for (int y = 0; y < 16; ++y)
-                if (InFloorArea(x, y, area)) art::FillPolygon(t, Diamond(x, y), veil);
+        // The closed hall's floor up to the runner's edge.
+        const float side = area == 0 ? -1 : 1;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x) {
+                const float wx = kLeft + (x + 0.5f) / kPixelsPerUnit, wy = kTop - (y + 0.5f) / kPixelsPerUnit;
+                const float gx = wx + 2 * wy, gy = 2 * wy - wx;
+                if (gx >= 0 && gy >= 0 && gx < 16 && gy < 16 && wx * side >= kRunnerHalfWidth)
+                    t.SetPixel(x, y, veil);
+            }
         centre = area == 0 ? Vec2{-4, 4} : Vec2{4, 4};
+        // The rope along the closed hall's side of the aisle.
+        auto rope = art::HallPicture(art::HallPiece::Rope);
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 foot = Px(side * 0.75f, 1.6f + i * 2.2f);
+            const float rw = 1.6f * kPixelsPerUnit, rh = rw * rope->Height() / rope->Width();
+            ea::StampScaled(t, *rope, RectF{foot.x - rw / 2, foot.y - rh, rw, rh}, Color::White());
+        }
     } else {
         const bool left = area == 2;
         const Vec2 a = left ? Vec2{-8, 4} : Vec2{0, 8}, b = left ? Vec2{0, 8} : Vec2{8, 4};
-        const std::vector<Vec2> poly{Px(a.x, a.y), Px(b.x, b.y), Px(b.x, b.y + 3.4f), Px(a.x, a.y + 3.4f)};
-        art::FillPolygon(t, poly, veil);
+        const std::vector<Vec2> poly{Px(a.x, a.y), Px(b.x, b.y), Px(b.x, b.y + kWallHeight),
+                                     Px(a.x, a.y + kWallHeight)};
+        ea::FillPolygon(t, poly, veil);
         centre = left ? Vec2{-4, 7.7f} : Vec2{4, 7.7f};
     }
-    // Padlock.
+    // The kit's padlock; the price sits under it as a button.
+    auto lock = art::IconPicture(art::Icon::Lock, 96);
     const Vec2 p = Px(centre.x, centre.y);
-    art::Ring(t, {p.x, p.y - 14}, 11, 16, Color::Hex("#b08d57"));
-    art::FillRoundedRect(t, RectF{p.x - 22, p.y - 12, 44, 36}, 6, Color::Hex("#b08d57"));
-    art::FillRoundedRect(t, RectF{p.x - 18, p.y - 8, 36, 28}, 5, Color::Hex("#7a5c3e"));
-    art::FillCircle(t, {p.x, p.y + 3}, 5, Color::Hex("#1b1611"));
-    art::FillRect(t, RectF{p.x - 2, p.y + 4, 4, 10}, Color::Hex("#1b1611"));
+    ea::Stamp(t, *lock, static_cast<int>(p.x - lock->Width() / 2.0f),
+              static_cast<int>(p.y - lock->Height() + 12));
     return Finish(tex, {-kLeft / kWidth, 1 - kTop / kHeight});
 }
 
-int TouristVariants() { return 4; }
+int TouristVariants() { return art::TouristVariantCount(); }
 
-engine::SpritePtr Tourist(int variant) {
-    static std::map<int, engine::SpritePtr> cache;
-    variant = std::clamp(variant, 0, TouristVariants() - 1);
-    if (auto it = cache.find(variant); it != cache.end()) return it->second;
-    const Color coats[] = {Color::Hex("#5b6b7a"), Color::Hex("#7a4b3a"), Color::Hex("#4f6b4a"),
-                           Color::Hex("#6b5a7a")};
-    const Color hats[] = {Color::Hex("#2a231c"), Color::Hex("#3a2f23"), Color::Hex("#e3d4b9"),
-                          Color::Hex("#2a231c")};
-    auto tex = Texture::Create(32, 72);
-    Texture& t = *tex;
-    art::FillEllipse(t, {16, 69}, {11, 3}, Color{0, 0, 0, 90});
-    art::FillRoundedRect(t, RectF{10, 50, 5, 18}, 2, Color::Hex("#1d1711"));
-    art::FillRoundedRect(t, RectF{17, 50, 5, 18}, 2, Color::Hex("#1d1711"));
-    art::FillRoundedRect(t, RectF{6, 22, 20, 32}, 7, coats[variant]);
-    art::FillCircle(t, {16, 14}, 8, Color::Hex("#d9b48f"));
-    if (variant == 2)
-        art::FillEllipse(t, {16, 8}, {9, 4}, hats[variant]);
-    else
-        art::FillRoundedRect(t, RectF{8, 3, 16, 6}, 3, hats[variant]);
-    auto s = Finish(tex, {0.5f, 4.0f / 72});
-    cache[variant] = s;
-    return s;
-}
+engine::FigureRecipePtr TouristFigure(int variant) { return art::TouristFigure(variant); }
 
 engine::SpritePtr ItemIcon(int code, int sizePx) {
     static std::map<std::pair<int, int>, engine::SpritePtr> cache;
     if (auto it = cache.find({code, sizePx}); it != cache.end()) return it->second;
     const ItemDetails* d = FindItemKind(code);
-    art::IconStyle style;
-    style.size = sizePx;
-    style.frame = QualityColor(d ? d->quality : ItemQuality::普通物品);
-    std::string glyph = d && !d->itemName.empty() ? d->itemName : "?";
-    // The first character (UTF-8).
-    size_t n = 1;
-    while (n < glyph.size() && (static_cast<unsigned char>(glyph[n]) & 0xC0) == 0x80) ++n;
-    glyph = glyph.substr(0, n);
-    engine::TextStyle ts;
-    ts.face = engine::FontFace::Serif;
-    ts.fontSize = static_cast<float>(sizePx) * 0.55f;
-    ts.rich = false;
-    ts.wrap = false;
-    auto rendered = engine::RenderText(glyph, ts, 1.0f, 0);
-    engine::TexturePtr tex;
-    if (rendered && rendered->texture)
-        tex = art::GlyphIcon(*rendered->texture, style);
-    else
-        tex = art::GlyphIcon(nullptr, style);
-    auto s = engine::Sprite::Whole(tex, static_cast<float>(sizePx) * 2.2f);
+    ItemDetails unknown;
+    unknown.itemName = "?";
+    const art::ItemLook look = art::LookOf(d ? *d : unknown);
+    // The kit's item picture, its longer side sizePx.
+    const int cells = std::max(look.width, look.height);
+    auto s = engine::Sprite::Whole(art::ItemPicture(look, std::max(8, sizePx / cells)),
+                                   static_cast<float>(sizePx) * 2.2f);
     cache[{code, sizePx}] = s;
     return s;
 }
@@ -295,10 +311,10 @@ engine::SpritePtr PollutedMark() {
     static engine::SpritePtr s;
     if (s) return s;
     auto tex = Texture::Create(40, 40);
-    art::FillCircle(*tex, {20, 20}, 17, Color::Hex("#5c1c18"));
-    art::Ring(*tex, {20, 20}, 13, 17, Color::Hex("#c44536"));
-    art::FillCircle(*tex, {20, 20}, 6, Color::Hex("#c44536"));
-    art::FillCircle(*tex, {20, 20}, 2.5f, Color::Hex("#120e0a"));
+    ea::FillCircle(*tex, {20, 20}, 17, Color::Hex("#5c1c18"));
+    ea::Ring(*tex, {20, 20}, 13, 17, Color::Hex("#c44536"));
+    ea::FillCircle(*tex, {20, 20}, 6, Color::Hex("#c44536"));
+    ea::FillCircle(*tex, {20, 20}, 2.5f, Color::Hex("#120e0a"));
     s = engine::Sprite::Whole(tex, 80);
     return s;
 }
@@ -307,28 +323,6 @@ engine::SpritePtr PollutedMark() {
 
 namespace museum_art {
 
-std::shared_ptr<const engine::TextSpriteSheet> DigitSheet() {
-    static std::shared_ptr<engine::TextSpriteSheet> sheet;
-    if (sheet) return sheet;
-    sheet = std::make_shared<engine::TextSpriteSheet>();
-    for (int d = 0; d <= 10; ++d) {
-        auto tex = Texture::Create(64, 88);
-        art::FillRoundedRect(*tex, RectF{2, 2, 60, 84}, 10, Color::Hex("#3a2f23"));
-        art::StrokeRoundedRect(*tex, RectF{2, 2, 60, 84}, 10, 3, Color::Hex("#b08d57"));
-        engine::TextStyle ts;
-        ts.face = engine::FontFace::Serif;
-        ts.fontSize = 64;
-        ts.rich = false;
-        ts.wrap = false;
-        auto glyph = engine::RenderText(d == 10 ? "?" : std::to_string(d), ts, 1.0f, 0);
-        if (glyph && glyph->texture) {
-            const float gw = glyph->size.x, gh = glyph->size.y;
-            art::StampScaled(*tex, *glyph->texture, RectF{32 - gw / 2, 44 - gh / 2, gw, gh},
-                             Color::Hex("#e3d4b9"), true);
-        }
-        sheet->sprites.push_back(engine::Sprite::Whole(tex, 100, "digit" + std::to_string(d)));
-    }
-    return sheet;
-}
+std::shared_ptr<const engine::TextSpriteSheet> DigitSheet() { return art::DigitSheet(); }
 
 }  // namespace museum_art

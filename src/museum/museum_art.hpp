@@ -1,8 +1,10 @@
 #pragma once
-// The museum hall's pictures, drawn by code in the game's look: the two floor halls and the two
-// walls in one picture, the floor and wall cases, the quality-coloured light cone, the veil and
-// padlock of a locked area, tourists, and item icons. Made once and shared.
+// The museum hall laid out from the art kit's pieces: the two floor halls and the two walls in one
+// picture, the floor and wall cases, the lamp (dark over a polluted exhibit) and its
+// quality-coloured cone, the veil, rope and padlock of a locked area, tourist figures and item
+// pictures. Made once and shared.
 #include "core/model/config_enums.hpp"
+#include "engine/anim/figure.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/text_render.hpp"
 #include "items/model/item_enums.hpp"
@@ -24,8 +26,8 @@ engine::SpritePtr Lampshade(ItemQuality quality, bool dark);
 engine::SpritePtr LightCone(ItemQuality quality);
 // The dark veil over a locked area (its cells) with a padlock.
 engine::SpritePtr Veil(const HallLayout& layout, int area);
-// A tourist, by variant; pivot at the feet.
-engine::SpritePtr Tourist(int variant);
+// A tourist figure, by variant (idle and move clips; feet at the origin, one unit tall).
+engine::FigureRecipePtr TouristFigure(int variant);
 int TouristVariants();
 // The icon of an item kind: its name's first character in a frame of its quality colour.
 engine::SpritePtr ItemIcon(int code, int sizePx = 96);

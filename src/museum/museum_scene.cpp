@@ -8,6 +8,7 @@
 #include "core/model/settings.hpp"
 #include "core/save/game_data.hpp"
 #include "core/save/museum_info.hpp"
+#include "engine/anim/figure_animation.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/scene.hpp"
@@ -94,29 +95,29 @@ void BuildMarker(GameObject* markers, BoothManager& manager, BoothInstance& boot
 
     GameObject* none = engine::ui::CreateUiObject("NoneHint", root, false);
     none->GetComponent<engine::RectTransform>()->sizeDelta = {10, 10};
-    auto* add = RoundButton(none, "AddBtn", "+", {72, 72});
-    add->gameObject()->GetComponent<engine::Image>()->cornerRadius = 36;
+    auto* add = RoundButton(none, "AddBtn", "+", {60, 60});
+    add->gameObject()->GetComponent<engine::Image>()->cornerRadius = 30;
     marker->noneHint = none;
     marker->addBtn = add;
 
     GameObject* have = engine::ui::CreateUiObject("HaveHint", root, false);
-    have->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 60}, {440, 200});
+    have->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 56}, {396, 168});
     auto* plate = have->AddComponent<engine::Image>();
     plate->color = theme::kPanelDeep.WithAlpha(235);
     plate->cornerRadius = 20;
     plate->borderWidth = theme::kEdgeWidth;
     plate->borderColor = theme::kEdge;
     marker->haveHint = have;
-    auto* coin = shell::Label(have, "CoinText", "", 38, engine::TextAnchor::MiddleCenter, theme::kWarm);
-    coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -40}, {400, 60});
+    auto* coin = shell::Label(have, "CoinText", "", 34, engine::TextAnchor::MiddleCenter, theme::kWarm);
+    coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -34}, {360, 52});
     marker->coinText = coin;
     const char* names[3] = {"DesBtn", "UnloadBtn", "SellBtn"};
     const char* labels[3] = {"详情", "取下", "出售"};
     for (int i = 0; i < 3; ++i) {
-        auto* b = shell::TextButton(have, names[i], labels[i], {124, 76},
+        auto* b = shell::TextButton(have, names[i], labels[i], {112, 68},
                                     i == 2 ? shell::ButtonKind::Danger : shell::ButtonKind::Secondary);
-        b->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {-140 + i * 140.0f, 54},
-                                                                      {124, 76});
+        b->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {-124 + i * 124.0f, 46},
+                                                                      {112, 68});
         (i == 0 ? marker->desBtn : i == 1 ? marker->unloadBtn : marker->sellBtn) = b;
     }
     none->SetActive(false);
@@ -145,7 +146,7 @@ void BuildBooth(GameObject* parent, GameObject* markers, BoothManager& manager, 
     booth->iconSpriteRenderer = icon;
     booth->iconObject = icon->gameObject();
     auto* lamp = Sprite(o, "Lampshade", museum_art::Lampshade(ItemQuality::普通物品, false),
-                        {0, floor ? 1.72f : 1.3f}, order + 3);
+                        {0, floor ? 1.38f : 1.25f}, order + 3);
     booth->lampshadeSR = lamp;
     auto* cone = Sprite(o, "Light", museum_art::LightCone(ItemQuality::普通物品), {0, floor ? 0.05f : -0.1f},
                         order + 2, true);
@@ -198,7 +199,11 @@ std::shared_ptr<const engine::Prefab> TouristTemplate(int variant) {
     prefab->instantiate = [variant](GameObject* parent) {
         GameObject* o = GameObject::Create("Tourist", parent);
         auto* t = o->AddComponent<Tourist>();
-        t->skel = Sprite(o, "Figure", museum_art::Tourist(variant), {0, 0}, 0);
+        GameObject* figure = GameObject::Create("Figure", o);
+        auto* anim = figure->AddComponent<engine::FigureAnimation>();
+        anim->SetFigure(museum_art::TouristFigure(variant));
+        anim->scale = 1.05f;
+        t->skel = anim;
         return o;
     };
     return prefab;
@@ -255,8 +260,9 @@ void Build(engine::Scene& scene) {
     // The canvas of the basic screen: markers below the museum screen.
     GameObject* canvas = scene.Find("Canvas");
     if (!canvas) canvas = ContentScenes::MakeCanvas(scene, "Canvas");
-    GameObject* markers = engine::ui::CreateUiObject("BoothMarkers", canvas);
+    // The locks' prices first: an exhibit menu opened over a locked wall stays on top.
     GameObject* hallMarkers = engine::ui::CreateUiObject("HallMarkers", canvas);
+    GameObject* markers = engine::ui::CreateUiObject("BoothMarkers", canvas);
 
     GameObject* managerObj = scene.CreateObject("BoothManager");
     managerObj->SetActive(false);

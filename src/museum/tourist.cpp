@@ -219,25 +219,20 @@ void Tourist::UpdateFaceDirection(Vec2 input) {
         direction_ = Direction::left;
     else if (input.y > 0)
         direction_ = Direction::right;
-    if (skel) skel->flipX = direction_ == Direction::left;
+    if (skel) skel->SetFlipX(direction_ == Direction::right);  // figures face left
 }
 
-void Tourist::PlayAnimation(const std::string& name, bool) {
+void Tourist::PlayAnimation(const std::string& name, bool loop) {
     if (!skel || currentAnim == name) return;
     currentAnim = name;
-    animSpeed = name == "move" ? 2.0f : 1.0f;
-    bob_ = 0;
+    animSpeed = name == "move" ? 1.4f : 1.0f;
+    skel->SetTimeScale(animSpeed);
+    skel->SetAnimation(0, name, loop);
 }
 
 void Tourist::LateUpdate() {
     const auto p = gameObject()->position();
-    if (skel) {
-        skel->sortingOrder = SortOrderFor(p.y);
-        // The walk's bob: the figure rises and falls with its steps.
-        if (currentAnim == "move") bob_ += engine::Time::deltaTime() * animSpeed * 6.0f;
-        auto* fig = skel->gameObject();
-        fig->SetLocalPosition({0, currentAnim == "move" ? std::abs(std::sin(bob_)) * 0.06f : 0.0f, 0});
-    }
+    if (skel) skel->sortingOrder = SortOrderFor(p.y);
 }
 
 void Tourist::ResetForPool() {
@@ -246,7 +241,7 @@ void Tourist::ResetForPool() {
     walkDisabled_ = false;
     gameObject()->SetPosition({0, 0, 0});
     gameObject()->SetLocalScale({1, 1, 1});
-    if (skel) skel->flipX = false;
+    if (skel) skel->SetFlipX(false);
     currentAnim.clear();
     phase.clear();
     TouristManager* m = manager.get();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/player/player_info.hpp"  // Direction
+#include "engine/anim/figure_animation.hpp"
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/routine.hpp"
@@ -50,7 +51,7 @@ class Tourist : public engine::Component {
   public:
     std::set<GridCell3> reachableHallPoints;
     std::set<GridCell3> unvisitedHallPoints;
-    engine::Ref<engine::SpriteRenderer> skel;
+    engine::Ref<engine::FigureAnimation> skel;
     std::string currentAnim;
     float animSpeed = 1;
     static inline const std::vector<GridBoolProperty> HallWalkable{GridBoolProperty::isHallPath};
@@ -83,5 +84,4 @@ class Tourist : public engine::Component {
     engine::RoutineHandle behaviour_;
     Direction direction_ = Direction::right;
     bool walkDisabled_ = false;
-    float bob_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
+#include "game/museum_setup.hpp"
 #include "museum/booth_manager.hpp"
 #include "museum/booth_place_ui.hpp"
 #include "museum/daily_settlement_ui.hpp"
@@ -51,13 +52,7 @@ class MuseumSceneTest : public ::testing::Test {
         ASSERT_TRUE(layout);
         HallLayout::SetCurrent(*layout);
         rt = std::make_unique<engine::TestRuntime>();
-        engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
-            s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
-            s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
-        });
-        ContentScenes::ClearExtensions();
-        museum_scene::Register();
-        ContentScenes::RegisterAll();
+        museum_setup::StartServices();
         store().CreateNewGame(false);
     }
     void TearDown() override {
