@@ -6,6 +6,7 @@
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "items/model/inventory.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ ItemDetails BenchKind(int code, int w, int h, ItemQuality q = ItemQuality::æ™®é€
 std::vector<AppearItems> InstallBenchTables() {
     // Rolling a kind without affixes logs a warning per item; the console would dominate.
     engine::Log::SetConsole(false);
-    ConfigManager::Reset();
+    engine::ResetAll();
     SharedRandom::Seed(7);
     auto& items = ConfigManager::Instance().ItemConfigs.list;
     const int shapes[][2] = {{1, 1}, {2, 1}, {1, 2}, {3, 1}, {1, 3}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};

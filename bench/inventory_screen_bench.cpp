@@ -59,9 +59,9 @@ void Fill(Inventory& grid, InventoryType type, const char* name) {
 
 struct Screen {
     Screen() {
+        rt = std::make_unique<engine::TestRuntime>(engine::TestRuntime::Options{.renderer = true});
         engine::Log::SetConsole(false);
         InstallKinds();
-        rt = std::make_unique<engine::TestRuntime>(engine::TestRuntime::Options{.renderer = true});
         store = std::make_unique<SaveStore>(rt->dataDir());
         store->CreateNewGame(false);
         GameData::Bind(store.get());
@@ -75,10 +75,7 @@ struct Screen {
     }
     ~Screen() {
         rt.reset();
-        GameData::ResetAll();
         store.reset();
-        ConfigManager::Reset();
-        EventHandler::ClearAll();
     }
     static InventoryUIManager& Mgr() { return *InventoryUIManager::Instance(); }
     std::unique_ptr<engine::TestRuntime> rt;

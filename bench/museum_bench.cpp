@@ -26,24 +26,17 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 
-void Reset() {
-    ContentScenes::ClearExtensions();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-}
-
 void BM_MuseumHallFrame540x960(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    Reset();
-    if (!museum_setup::LoadContent()) {
-        state.SkipWithError("imported tables or the hall layout missing");
-        return;
-    }
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = kW;
     options.height = kH;
     engine::TestRuntime rt(options);
+    engine::Log::SetConsole(false);
+    if (!museum_setup::LoadContent()) {
+        state.SkipWithError("imported tables or the hall layout missing");
+        return;
+    }
     SaveStore& store = museum_setup::StartServices();
     store.CreateNewGame(false);
     museum_setup::FillHall(*GameData::museumInfo());
@@ -60,20 +53,18 @@ void BM_MuseumHallFrame540x960(benchmark::State& state) {
     for (auto _ : state) rt.Step();
     state.counters["lit"] = lit;
     state.counters["tourists"] = tourists->currentTouristCount;
-    Reset();
 }
 BENCHMARK(BM_MuseumHallFrame540x960)->Unit(benchmark::kMicrosecond);
 
 // One rest: income, ageing, the seal, the day's resets and the save written, then the settlement
 // opened. The curator's state is made anew between runs (a day ends once per museum load).
 void BM_MuseumDoRestWithSave(benchmark::State& state) {
+    engine::TestRuntime rt;
     engine::Log::SetConsole(false);
-    Reset();
     if (!museum_setup::LoadContent()) {
         state.SkipWithError("imported tables or the hall layout missing");
         return;
     }
-    engine::TestRuntime rt;
     SaveStore& store = museum_setup::StartServices();
     store.CreateNewGame(false);
     museum_setup::FillHall(*GameData::museumInfo());
@@ -90,7 +81,6 @@ void BM_MuseumDoRestWithSave(benchmark::State& state) {
         rt.Step();
         state.ResumeTiming();
     }
-    Reset();
 }
 BENCHMARK(BM_MuseumDoRestWithSave)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "engine/base/log.hpp"
 #include "engine/host/test_runtime.hpp"
 #include "engine/runtime/scene.hpp"
+#include "floor.hpp"
 #include "ruins/game_manager.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_art.hpp"
@@ -31,7 +32,6 @@ constexpr int kW = 540, kH = 960;
 
 bool LoadTables() {
     const auto dir = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
-    ConfigManager::Reset();
     return std::filesystem::exists(dir) && ConfigManager::Instance().LoadFromDirectory(dir);
 }
 
@@ -44,21 +44,19 @@ const MapLevelDetails* LargestLevel() {
     return best;
 }
 
-// The frame floor is BM_Floor_ThreeFramePasses/540/960 (floor_bench.cpp).
+// The frame floor is three full-frame passes at 540x960 (x_floor; BM_Floor_ThreeFramePasses).
 
 void BM_RuinsFrameLargestLevel540x960(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    if (!LoadTables()) {
-        state.SkipWithError("imported tables not built");
-        return;
-    }
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = kW;
     options.height = kH;
-    engine::TestRuntime rt(options);
+    engine::TestRuntime rt(options);  // resets the process first: tables after it
+    engine::Log::SetConsole(false);
+    if (!LoadTables()) {
+        state.SkipWithError("imported tables not built");
+        return;
+    }
     SaveStore& store = ruins_setup::StartServices();
     SaveData& save = store.CreateNewGame(false);
     const MapLevelDetails* level = LargestLevel();
@@ -84,17 +82,15 @@ void BM_RuinsFrameLargestLevel540x960(benchmark::State& state) {
     GameManager::Instance()->StartShrinkCoil();
     Player::scriptedInput = [] { return std::optional<RuinsVec2>(RuinsVec2{1, 0.3f}); };
     rt.Step(30);
+    floors::FramePasses passes(kW, kH);
+    floors::VersusFloor versus(state, floors::Seconds([&] { passes.Run(); }));
     for (auto _ : state) rt.Step();
     Player::scriptedInput = nullptr;
-    ContentScenes::ClearExtensions();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
 }
 BENCHMARK(BM_RuinsFrameLargestLevel540x960)->Unit(benchmark::kMicrosecond);
 
 void BM_RuinsTileLayersAndMiniMapLargestLevel(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    GameData::ResetAll();
     if (!LoadTables()) {
         state.SkipWithError("imported tables not built");
         return;

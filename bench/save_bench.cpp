@@ -11,6 +11,7 @@
 #include "core/save/save_store.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "floor.hpp"
 
 namespace fs = std::filesystem;
 
@@ -63,12 +64,26 @@ LargeSave& Fixture() {
 }
 
 // The whole save point: hooks, JSON text, temporary file, flush to disk, rename.
+// Its floor: the same bytes written the safe way and nothing else (floors::SafeWrite).
 void BM_SaveWrite(benchmark::State& state) {
     auto& f = Fixture();
+    const std::string bytes = f.store->CurrentSaveText();
+    const fs::path floorFile = f.dir / "floor.json";
+    floors::VersusFloor versus(state, floors::Seconds([&] { floors::SafeWrite(floorFile, bytes); }));
     for (auto _ : state) benchmark::DoNotOptimize(f.store->SaveCurrentGame());
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.store->SavePath()));
 }
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
+
+// The floor alone, so the report lists it beside the figure it bounds.
+void BM_Floor_SafeSaveWrite(benchmark::State& state) {
+    auto& f = Fixture();
+    const std::string bytes = f.store->CurrentSaveText();
+    const fs::path floorFile = f.dir / "floor.json";
+    for (auto _ : state) benchmark::DoNotOptimize(floors::SafeWrite(floorFile, bytes));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_Floor_SafeSaveWrite)->Unit(benchmark::kMillisecond);
 
 // The same without the disk: the hooks and the JSON text.
 void BM_SaveToText(benchmark::State& state) {

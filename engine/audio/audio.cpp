@@ -10,6 +10,7 @@
 
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace engine {
 namespace {
@@ -490,4 +491,13 @@ int AudioSource::PlayingCount() {
     return n;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] {
+    AudioMixer::Reset();
+    AudioClips::Clear();
+});
+}  // namespace
 }  // namespace engine

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/reset.hpp"
+
 namespace engine::files {
 namespace fs = std::filesystem;
 namespace {
@@ -167,3 +169,8 @@ bool Move(const fs::path& from, const fs::path& to, std::string* error) {
 }
 
 }  // namespace engine::files
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Engine, [] { engine::files::DirRef().clear(); });
+}  // namespace

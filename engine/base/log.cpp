@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 
+#include "engine/base/reset.hpp"
+
 namespace engine {
 namespace {
 
@@ -22,9 +24,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "[警告] ";
-        case LogLevel::Error: return "[错误] ";
-        default: return "";
+        case LogLevel::Warning:
+            return "[警告] ";
+        case LogLevel::Error:
+            return "[错误] ";
+        default:
+            return "";
     }
 }
 
@@ -113,3 +118,11 @@ void LogCapture::Clear() {
 }
 
 }  // namespace engine
+
+namespace {
+// Last, so that lines logged by the other hooks still reach the console or file they chose.
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Last, [] {
+    engine::Log::SetFile({});
+    engine::Log::SetConsole(true);
+});
+}  // namespace

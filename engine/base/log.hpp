@@ -1,5 +1,7 @@
 #pragma once
 // One logger for the whole process: console, an optional log file, and capturing sinks for tests.
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -7,14 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
@@ -24,11 +24,17 @@ public:
 
     // fmt-style helpers: Log::InfoF("存活 {0} 天", days)
     template <class... A>
-    static void InfoF(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+    static void InfoF(fmt::format_string<A...> f, A&&... a) {
+        Info(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void WarningF(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+    static void WarningF(fmt::format_string<A...> f, A&&... a) {
+        Warning(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void ErrorF(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
+    static void ErrorF(fmt::format_string<A...> f, A&&... a) {
+        Error(fmt::format(f, std::forward<A>(a)...));
+    }
 
     static void SetConsole(bool enabled);
     // Appends to this file from now on; an empty path closes it.
@@ -39,7 +45,7 @@ public:
 
 // Collects every line logged while it lives. Tests assert on it.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -55,7 +61,7 @@ public:
     int Count(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int id_;

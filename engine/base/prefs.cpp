@@ -7,6 +7,7 @@
 #include "engine/base/files.hpp"
 #include "engine/base/json_record.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace engine::prefs {
 namespace {
@@ -135,5 +136,15 @@ void Reload() {
     std::lock_guard lock(S().mutex);
     S().loaded = false;
 }
+
+namespace {
+// Forgets the values read, unsaved ones too: the next read takes the file of the data folder then.
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] {
+    auto& s = S();
+    std::lock_guard guard(s.mutex);
+    s.loaded = false;
+    s.values = Json::object();
+});
+}  // namespace
 
 }  // namespace engine::prefs

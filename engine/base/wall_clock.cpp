@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/base/reset.hpp"
+
 namespace engine {
 namespace {
 // Read from worker threads too (request time stamps), so it is atomic.
@@ -34,5 +36,9 @@ void WallClock::Reset() {
     frozen = false;
     offsetSeconds = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { WallClock::Reset(); });
+}  // namespace
 
 }  // namespace engine

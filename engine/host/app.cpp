@@ -5,6 +5,7 @@
 
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/base/wall_clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -157,8 +158,9 @@ App::App(AppConfig config, CommandLine commandLine)
 }
 
 App::~App() {
-    // Objects go first: their OnDestroy may still release textures or sounds.
-    Runtime::ResetAll();
+    // Objects go first (their OnDestroy may still release textures or sounds), then every
+    // process-wide state, engine and game.
+    engine::ResetAll();
     impl_->host.Close();
     Log::SetFile({});
     if (current == this) current = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/time.hpp"
@@ -20,7 +21,7 @@ TestRuntime::TestRuntime(Options options) : options_(std::move(options)) {
     // Whatever a test opens (video for text input, audio for sounds) stays off real devices.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetAll();
+    engine::ResetAll();
     if (options_.dataDir.empty()) {
         std::string templ = (std::filesystem::temp_directory_path() / "seal-test-XXXXXX").string();
         if (char* made = mkdtemp(templ.data())) {
@@ -48,7 +49,7 @@ TestRuntime::TestRuntime(Options options) : options_(std::move(options)) {
 }
 
 TestRuntime::~TestRuntime() {
-    ResetAll();
+    engine::ResetAll();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (ownsDataDir_) {
@@ -101,7 +102,5 @@ bool TestRuntime::SaveScreenshot(const std::filesystem::path& path) {
     Log::ErrorF("截图失败：{0}", error);
     return false;
 }
-
-void TestRuntime::ResetAll() { Runtime::ResetAll(); }
 
 }  // namespace engine

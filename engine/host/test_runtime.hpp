@@ -4,7 +4,8 @@
 //   engine::SceneManager::RegisterScene("A", ...);
 //   rt.LoadScene("A");                            // loaded and active
 //   rt.RunFor(0.5);                               // exactly 30 frames of 1/60 s
-// Every scene, object, routine, hook and the clock are reset when it is made and destroyed.
+// Every process-wide state, engine and game (engine::ResetAll), is reset when it is made and
+// destroyed, so a fixture that holds one needs no reset of its own; set state up after making it.
 // SDL's video and audio drivers are set to the dummy ones, so nothing reaches a real device.
 #include <SDL.h>
 
@@ -45,8 +46,6 @@ class TestRuntime {
     SDL_Renderer* renderer() const { return renderer_; }
     // PNG of the surface (needs Options::renderer).
     bool SaveScreenshot(const std::filesystem::path& path);
-
-    static void ResetAll();
 
   private:
     Options options_;

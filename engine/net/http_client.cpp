@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/base/reset.hpp"
+
 namespace engine::net {
 
 namespace {
@@ -353,5 +355,10 @@ void Client::Reset() {
     s.caFile.clear();
     s.local = nullptr;
 }
+
+namespace {
+// After the scenes, whose teardown may still cancel requests.
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { Client::Reset(); });
+}  // namespace
 
 }  // namespace engine::net

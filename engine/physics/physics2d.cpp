@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/reset.hpp"
+
 namespace engine {
 namespace {
 
@@ -540,4 +542,10 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapPointAll(Vec2 point, LayerMask m
     return out;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { Layers::Reset(); });
+}  // namespace
 }  // namespace engine

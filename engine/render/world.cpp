@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/reset.hpp"
 #include "engine/render/light_pass.hpp"
 #include "engine/runtime/time.hpp"
 
@@ -199,4 +200,19 @@ void RenderWorld(Renderer2D& r) {
         if (d->unlit) d->DrawWorld(ctx);
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] {
+    // Scenes are gone by now; the light pass keeps its buffers.
+    auto& w = W();
+    w.layers = {"Default"};
+    w.cameras.clear();
+    w.drawables.clear();
+    w.lights.clear();
+    w.next = 0;
+    w.screen = WorldRegistry{}.screen;
+});
+}  // namespace
 }  // namespace engine

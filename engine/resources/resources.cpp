@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace engine {
 
@@ -83,4 +84,10 @@ void Resources::UnloadAll() {
 
 void Resources::Clear() { R() = Registry{}; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { Resources::Clear(); });
+}  // namespace
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/runtime/runtime.hpp"
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/base/wall_clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/script_hooks.hpp"
@@ -259,4 +260,10 @@ RenderContext Runtime::CurrentRenderContext() {
 
 void Runtime::SetClearColor(SDL_Color color) { World::Get().clearColor = color; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Scenes, [] { Runtime::ResetAll(); });
+}  // namespace
 }  // namespace engine

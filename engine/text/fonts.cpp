@@ -16,6 +16,7 @@
 
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
+#include "engine/base/reset.hpp"
 
 namespace engine {
 
@@ -204,4 +205,14 @@ float Fonts::Advance(TTF_Font* font, char32_t cp) {
     return a;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] {
+    // A chosen font (a setting or an override) goes; opened files stay mapped for the next use.
+    Fonts::SetOverride(FontFace::Sans, "");
+    Fonts::SetOverride(FontFace::Serif, "");
+});
+}  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/base/reset.hpp"
 #include "engine/text/line_break.hpp"
 #include "engine/text/rich_text.hpp"
 #include "engine/text/utf8.hpp"
@@ -297,4 +298,10 @@ TextCache::Stats TextCache::GetStats() {
     return s;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { TextCache::Clear(); });
+}  // namespace
 }  // namespace engine

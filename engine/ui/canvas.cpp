@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/reset.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -128,4 +129,10 @@ bool IsEffectivelyVisible(const GameObject* o) {
     return o && o->activeInHierarchy() && !o->IsDestroying() && GroupStateOf(o).alpha > 0.001f;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool kReset = AddResetHook(ResetStage::Engine, [] { Reg() = CanvasRegistry{}; });
+}  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "core/save_load_manager.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "core/start_game_scene_ui.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -141,3 +142,9 @@ engine::Button* ContentScenes::MakeButton(GameObject* parent, const std::string&
     text->color = Color{30, 22, 12};
     return button;
 }
+
+namespace {
+// Scene builders other subsystems add.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { ContentScenes::ClearExtensions(); });
+}  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/art/canvas.hpp"
+#include "engine/base/reset.hpp"
 #include "ui/art_kit.hpp"
 
 using engine::Color;
@@ -225,3 +226,9 @@ SpritePtr AtPixels(const SpritePtr& sprite, int w, int h) {
 void ClearCache() { TheCache() = Cache{}; }
 
 }  // namespace ItemArt
+
+namespace {
+// Item pictures drawn so far.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { ItemArt::ClearCache(); });
+}  // namespace

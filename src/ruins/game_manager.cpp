@@ -13,6 +13,7 @@
 #include "core/save/save_store.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/time.hpp"
 #include "museum/model/succession.hpp"
@@ -196,3 +197,9 @@ void GameManager::PlayEye() {
     if (auto cell = run->dungeonGenerator->GetRandomEyePosition(lo, hi))
         EyeEffect::Spawn(gameObject(), tiles->CellToWorld2D(*cell) + engine::Vec2{0.5f, 0.5f});
 }
+
+namespace {
+// The pause hook the advert flow installs.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { GameManager::pauseSource = nullptr; });
+}  // namespace

@@ -7,6 +7,7 @@
 #include "core/model/event_handler.hpp"
 #include "core/model/settings.hpp"
 #include "core/save/game_data.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/ui/ui_build.hpp"
@@ -425,3 +426,13 @@ TaskProgress* GameUIManager::AdFreeTaskProgress() const {
 TaskProgress* GameUIManager::ExitTaskProgress() const {
     return gameUI ? gameUI->exitTaskProgress.get() : nullptr;
 }
+
+namespace {
+// The hooks other screens install.
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
+    GameUI::refreshNoAdNotice = nullptr;
+    GameUI::startCombat = nullptr;
+    GameUIManager::openPlayerInventory = nullptr;
+    GameUIManager::openInventoryWithRuins = nullptr;
+});
+}  // namespace

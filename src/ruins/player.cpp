@@ -6,6 +6,7 @@
 #include "core/save/game_data.hpp"
 #include "core/save/save_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/input/input.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/runtime/touch_metrics.hpp"
@@ -399,3 +400,9 @@ engine::Routine Player::Death(DeathVisualMode mode) {
     else
         hints->PlayerDeathHint(outcome_.survivalDays, outcome_.officeIndex, outcome_.resurrected);
 }
+
+namespace {
+// The movement a script drives.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { Player::scriptedInput = nullptr; });
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/model/event_handler.hpp"
 #include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
@@ -192,3 +193,9 @@ void TileMapManager::DrawExit() {
     UploadMiniMap();
     EventHandler::CallMiniMapTexChanget();
 }
+
+namespace {
+// A texture limit a test may set.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { TileMapManager::maxTextureSize = 0; });
+}  // namespace

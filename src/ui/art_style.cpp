@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/text/fonts.hpp"
 #include "ui/art_internal.hpp"
 
@@ -205,3 +206,9 @@ const MuseumStyle& MuseumColors() {
 }
 
 }  // namespace art
+
+namespace {
+// Pictures drawn so far.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { art::ClearCache(); });
+}  // namespace

@@ -6,6 +6,7 @@
 #include "core/model/config_manager.hpp"
 #include "core/model/shared_random.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace config_test {
 
@@ -59,13 +60,10 @@ inline AffixDetails Affix(int id, AffixEffect effect, float minValue, float maxV
 // Resets the shared tables and seeds the shared random source for each test.
 struct ConfigFixtureGuard {
     explicit ConfigFixtureGuard(unsigned seed = 12345) {
-        ConfigManager::Reset();
+        engine::ResetAll();
         SharedRandom::Seed(seed);
     }
-    ~ConfigFixtureGuard() {
-        ConfigManager::Reset();
-        SharedRandom::SeedFromClock();
-    }
+    ~ConfigFixtureGuard() { engine::ResetAll(); }
 };
 
 }  // namespace config_test

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/reset.hpp"
+
 namespace {
 
 // A listener that writes its name into a shared trace on every call.
@@ -22,8 +24,8 @@ struct Listener {
 
 class EventHandlerTest : public ::testing::Test {
   protected:
-    void SetUp() override { EventHandler::ClearAll(); }
-    void TearDown() override { EventHandler::ClearAll(); }
+    void SetUp() override { engine::ResetAll(); }
+    void TearDown() override { engine::ResetAll(); }
     std::vector<std::string> trace;
 };
 
@@ -72,7 +74,7 @@ TEST_F(EventHandlerTest, UnsubscribeRemovesLastEqualHandlerOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EventHandler::ClearAll();
+        engine::ResetAll();
         trace.clear();
         Listener a{"a", &trace}, b{"b", &trace};
         auto& ev = EventHandler::AfterSceneLoadEvent;

@@ -11,6 +11,7 @@
 #include "core/save/museum_info.hpp"
 #include "core/save/save_data.hpp"
 #include "core/save/save_store.hpp"
+#include "engine/base/reset.hpp"
 #include "items/item_fixture.hpp"
 
 using namespace test_items;

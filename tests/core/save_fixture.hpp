@@ -14,10 +14,12 @@
 #include "core/save/save_store.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 class SaveStoreFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::ResetAll();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
@@ -26,17 +28,13 @@ class SaveStoreFixture : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::files::SetDataDir(dir);
-        ConfigManager::Reset();
         ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
-        GameData::ResetAll();
-        EventHandler::ClearAll();
         store = std::make_unique<SaveStore>(dir);
         GameData::Bind(store.get());
     }
     void TearDown() override {
-        GameData::ResetAll();
+        engine::ResetAll();
         store.reset();
-        ConfigManager::Reset();
     }
 
     // A second store on the same directory, as the next start of the game would see it.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/reset.hpp"
 #include "save_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -241,7 +242,7 @@ TEST_F(SaveStoreTest, GameDataStoresSanAndCoinUnchanged) {
 }
 
 TEST_F(SaveStoreTest, GameDataWithoutASaveAnswersEmpty) {
-    GameData::ResetAll();
+    engine::ResetAll();
     EXPECT_EQ(GameData::Save(), nullptr);
     EXPECT_EQ(GameData::player(), nullptr);
     EXPECT_EQ(GameData::GetPlayerInventory(), nullptr);
@@ -264,7 +265,7 @@ TEST_F(SaveStoreTest, ResetAllRestoresEveryRunFlag) {
     GameData::boothInstanceDic[1] = nullptr;
     GameData::boothsByType[BoothType::左墙展柜].push_back(nullptr);
     GameData::boothsByUnlockGroup[0].push_back(nullptr);
-    GameData::ResetAll();
+    engine::ResetAll();
     EXPECT_EQ(GameData::Store(), nullptr);
     EXPECT_FALSE(GameData::reconnectToRuins || GameData::IsCombat || GameData::oneClickPickup ||
                  GameData::needPollutionStory || GameData::exploredBackMuseum || GameData::hasCheckLogin);
@@ -317,7 +318,7 @@ TEST_F(SaveStoreTest, ClearGameSaveRemovesTheSaveAndDeathFiles) {
 TEST(GameDataReset, ForgetsTheLiveObjectHooks) {
     PlayerInfo::explorerSnapshot = [] { return std::optional<PlayerInfo::ExplorerSnapshot>(); };
     GameInfo::poisonCircleRadiusSource = [] { return std::optional<float>(3.0f); };
-    GameData::ResetAll();
+    engine::ResetAll();
     EXPECT_FALSE(PlayerInfo::explorerSnapshot);
     EXPECT_FALSE(GameInfo::poisonCircleRadiusSource);
 }

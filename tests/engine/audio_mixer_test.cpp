@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 
@@ -25,14 +26,13 @@ AudioClipPtr Clip(const char* name, float seconds) {
 class AudioMixerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AudioMixer::Reset();
+        engine::ResetAll();
         AudioMixer::AddGroup("BGM", "BGMVol");
         AudioMixer::AddGroup("SFX", "SFXVol");
     }
     void TearDown() override {
         AudioDevice::Close();
-        AudioMixer::Reset();
-        AudioClips::Clear();
+        engine::ResetAll();
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/reset.hpp"
+
 namespace engine {
 namespace {
 
@@ -23,8 +25,8 @@ SDL_Event Key(Uint32 type, SDL_Scancode k) {
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
+    void SetUp() override { engine::ResetAll(); }
+    void TearDown() override { engine::ResetAll(); }
 };
 
 TEST_F(InputTest, KeysFeedTheMoveVector) {
@@ -37,13 +39,13 @@ TEST_F(InputTest, KeysFeedTheMoveVector) {
          {Case{{SDL_SCANCODE_W}, {0, 1}}, Case{{SDL_SCANCODE_LEFT}, {-1, 0}},
           Case{{SDL_SCANCODE_S, SDL_SCANCODE_D}, {d, -d}}, Case{{SDL_SCANCODE_A, SDL_SCANCODE_D}, {0, 0}},
           Case{{SDL_SCANCODE_UP, SDL_SCANCODE_W}, {0, 1}}, Case{{}, {0, 0}}}) {
-        Input::Reset();
+        engine::ResetAll();
         for (SDL_Scancode k : c.keys) Input::HandleEvent(Key(SDL_KEYDOWN, k));
         Vec2 v = Input::MoveVector();
         EXPECT_NEAR(v.x, c.want.x, 1e-4f);
         EXPECT_NEAR(v.y, c.want.y, 1e-4f);
     }
-    Input::Reset();
+    engine::ResetAll();
     Input::HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(Input::GetKeyDown(SDL_SCANCODE_ESCAPE));
     Input::BeginFrame();

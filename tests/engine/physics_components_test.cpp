@@ -24,7 +24,6 @@ class PhysicsComponentsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         rt = std::make_unique<TestRuntime>();
-        Layers::Reset();
         SceneManager::SetupPersistentScene("Persistent");
         rt->Step();
     }

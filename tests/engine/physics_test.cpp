@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/reset.hpp"
 #include "engine/physics/physics2d.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ Collider2D* Walls(PhysicsWorld2D& w, const std::vector<std::string>& rows, int l
 
 class PhysicsTest : public ::testing::Test {
   protected:
-    void SetUp() override { Layers::Reset(); }
+    void SetUp() override { engine::ResetAll(); }
     PhysicsWorld2D world;
 };
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/reset.hpp"
+
 namespace engine {
 namespace {
 
@@ -16,8 +18,8 @@ struct Palette {
 
 class ResourcesTest : public ::testing::Test {
   protected:
-    void SetUp() override { Resources::Clear(); }
-    void TearDown() override { Resources::Clear(); }
+    void SetUp() override { engine::ResetAll(); }
+    void TearDown() override { engine::ResetAll(); }
 };
 
 TEST_F(ResourcesTest, LoadsByPathAndTypeAndGivesNoneOtherwise) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/time.hpp"
@@ -378,7 +379,7 @@ TEST_F(RoutineTest, DetachedRoutinesEndWithReset) {
     RoutineHandle h = Routines::StartDetached(Forever(ticks));
     rt.Step(2);
     EXPECT_EQ(Routines::RunningCount(), 1u);
-    TestRuntime::ResetAll();
+    engine::ResetAll();
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(Routines::RunningCount(), 0u);
 }

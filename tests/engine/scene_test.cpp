@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/host/test_runtime.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -189,7 +190,7 @@ TEST_F(SceneTest, ResetAllLeavesNothingBehind) {
     rt.Step(5);
     events.clear();
 
-    TestRuntime::ResetAll();
+    engine::ResetAll();
     EXPECT_EQ(Names(), (V{"DontDestroyOnLoad"}));
     EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0u);
     EXPECT_FALSE(SceneManager::IsRegistered("MuseumScene"));

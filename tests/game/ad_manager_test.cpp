@@ -41,8 +41,6 @@ class AdManagerTest : public FlowFixture {
     void TearDown() override {
         Settings::debug = false;
         FlowFixture::TearDown();
-        AdUnlockSystem::ResetInstance();
-        PrivilegeManager::ResetInstance();
     }
 
     // Services with the local advert service (and its video screen), or with `sdk`.

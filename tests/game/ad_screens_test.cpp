@@ -33,15 +33,8 @@ struct AdScreenCase {
     bool video;  // else the countdown
 };
 
-class AdScreens : public ::testing::TestWithParam<AdScreenCase> {
-  protected:
-    void TearDown() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        MainThreadQueue::Clear();
-        PrivilegeManager::ResetInstance();
-    }
-};
+// The runtime's end resets the clock, the privilege and the rest.
+class AdScreens : public ::testing::TestWithParam<AdScreenCase> {};
 
 TEST_P(AdScreens, LookLikeTheReference) {
     const AdScreenCase& c = GetParam();

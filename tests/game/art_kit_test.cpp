@@ -12,6 +12,7 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/config_rows.hpp"
+#include "engine/base/reset.hpp"
 #include "game/screen_compare.hpp"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ class ArtKit : public ::testing::Test {
             ConfigManager::Instance().LoadFromDirectory(fs::path(SEAL_BINARY_DIR) / "content/tables", &error))
             << error;
     }
-    void TearDown() override { ConfigManager::Reset(); }
+    void TearDown() override { engine::ResetAll(); }
 };
 
 double MeanDifference(const engine::Texture& a, const engine::Texture& b) {

@@ -49,14 +49,11 @@ class AudioManagerTest : public ::testing::Test {
     void SetUp() override {
         rt = std::make_unique<engine::TestRuntime>();
         engine::prefs::Reload();  // the fresh data directory's preferences, not the last test's
-        engine::Resources::Clear();
-        AudioMixer::Reset();
         RegisterStubClips();
     }
     void TearDown() override {
         rt.reset();
         engine::prefs::Reload();
-        engine::Resources::Clear();
         engine::AudioDevice::Close();
     }
     AudioManager& Start() {

@@ -23,8 +23,6 @@ TEST(AudioServicesTest, LoginPlaysMusicAndOpensTheSettings) {
     setenv("SEAL_CONTENT_DIR", SEAL_SOURCE_DIR "/content", 1);
     auto rt = std::make_unique<engine::TestRuntime>();
     engine::prefs::Reload();
-    engine::Resources::Clear();
-    ContentScenes::ClearExtensions();
     AudioServices::Register();
     engine::SceneManager::SetupPersistentScene("Persistent", &AudioServices::BuildPersistent);
     ContentScenes::RegisterAll();
@@ -49,10 +47,7 @@ TEST(AudioServicesTest, LoginPlaysMusicAndOpensTheSettings) {
     EXPECT_TRUE(screen->activeSelf()) << "the same screen opens again";
 
     rt.reset();
-    ContentScenes::ClearExtensions();
-    engine::Resources::Clear();
     engine::AudioDevice::Close();
-    engine::AudioClips::Clear();
     unsetenv("SEAL_CONTENT_DIR");
 }
 
@@ -60,8 +55,6 @@ TEST(AudioServicesTest, LoginPlaysMusicAndOpensTheSettings) {
 TEST(AudioServicesTest, LoginMakesTheManagerWhenThePersistentSceneHasNone) {
     setenv("SEAL_CONTENT_DIR", SEAL_SOURCE_DIR "/content", 1);
     auto rt = std::make_unique<engine::TestRuntime>();
-    engine::Resources::Clear();
-    ContentScenes::ClearExtensions();
     AudioServices::Register();
     engine::SceneManager::SetupPersistentScene("Persistent");
     ContentScenes::RegisterAll();
@@ -75,10 +68,7 @@ TEST(AudioServicesTest, LoginMakesTheManagerWhenThePersistentSceneHasNone) {
     EXPECT_NE(AudioManager::Instance(), nullptr) << "survives the login scene";
 
     rt.reset();
-    ContentScenes::ClearExtensions();
-    engine::Resources::Clear();
     engine::AudioDevice::Close();
-    engine::AudioClips::Clear();
     unsetenv("SEAL_CONTENT_DIR");
 }
 

@@ -24,24 +24,14 @@
 class FlowFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        MainThreadQueue::Clear();
-        ConfigManager::Reset();
-        ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         rt = std::make_unique<engine::TestRuntime>();
+        ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         for (const char* name : {"LoginScene", "MuseumScene", "GameScene", "StartGameScene"}) {
             engine::SceneManager::RegisterScene(
                 name, [name](engine::Scene& scene) { scene.CreateObject(std::string(name) + "Root"); });
         }
     }
-    void TearDown() override {
-        rt.reset();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        MainThreadQueue::Clear();
-        ConfigManager::Reset();
-    }
+    void TearDown() override { rt.reset(); }
 
     // The persistent services; the controller starts up on the next frame.
     void StartServices(bool withController = true) {

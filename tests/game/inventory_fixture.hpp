@@ -29,10 +29,9 @@
 class InventoryScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        rt = std::make_unique<engine::TestRuntime>(RuntimeOptions());
         test_items::InstallTestTables();
         ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
-        ItemArt::ClearCache();
-        rt = std::make_unique<engine::TestRuntime>(RuntimeOptions());
         store = std::make_unique<SaveStore>(rt->dataDir());
         store->CreateNewGame(false);
         GameData::Bind(store.get());
@@ -50,11 +49,7 @@ class InventoryScreenTest : public ::testing::Test {
     }
     void TearDown() override {
         rt.reset();
-        GameData::ResetAll();
         store.reset();
-        ConfigManager::Reset();
-        EventHandler::ClearAll();
-        ItemArt::ClearCache();
     }
 
     virtual engine::TestRuntime::Options RuntimeOptions() const { return {}; }

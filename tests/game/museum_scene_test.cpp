@@ -29,9 +29,7 @@ namespace {
 class MuseumSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
+        rt = std::make_unique<engine::TestRuntime>();
         SharedRandom::Seed(99);
         auto& c = ConfigManager::Instance();
         c.PlayerConfigs.list = {config_test::StarterLevel()};
@@ -51,17 +49,10 @@ class MuseumSceneTest : public ::testing::Test {
         auto layout = HallLayout::Load(std::filesystem::path(SEAL_SOURCE_DIR) / "content" / "museum");
         ASSERT_TRUE(layout);
         HallLayout::SetCurrent(*layout);
-        rt = std::make_unique<engine::TestRuntime>();
         museum_setup::StartServices();
         store().CreateNewGame(false);
     }
-    void TearDown() override {
-        rt.reset();
-        ContentScenes::ClearExtensions();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-    }
+    void TearDown() override { rt.reset(); }
 
     SaveStore& store() { return SaveLoadManager::Instance()->Store(); }
     PlayerInfo& player() { return *GameData::player(); }

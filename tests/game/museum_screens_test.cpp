@@ -33,17 +33,15 @@ class MuseumScreens : public ::testing::TestWithParam<MuseumShot> {};
 
 TEST_P(MuseumScreens, LookLikeTheReference) {
     const MuseumShot& c = GetParam();
-    engine::Log::SetConsole(false);
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    if (!museum_setup::LoadContent()) GTEST_SKIP() << "imported tables not built yet";
-    SharedRandom::Seed(21);
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = c.width;
     options.height = c.height;
     {
         engine::TestRuntime rt(options);
+        engine::Log::SetConsole(false);
+        if (!museum_setup::LoadContent()) GTEST_SKIP() << "imported tables not built yet";
+        SharedRandom::Seed(21);
         SaveStore& store = museum_setup::StartServices();
         store.CreateNewGame(false);
         MuseumInfo& museum = *GameData::museumInfo();
@@ -102,10 +100,7 @@ TEST_P(MuseumScreens, LookLikeTheReference) {
         ASSERT_NE(got, nullptr);
         screens::ExpectLikeReference(got, c.name, 135, 240, shot.string());
         SDL_FreeSurface(got);
-        ContentScenes::ClearExtensions();
     }
-    GameData::ResetAll();
-    EventHandler::ClearAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,7 +16,8 @@
 
 namespace museum_setup {
 
-// The imported tables and the hall layout; false when the tables are not built yet.
+// The imported tables and the hall layout; false when the tables are not built yet. After the
+// runtime is made, whose start resets them.
 inline bool LoadContent() {
     const auto dir = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
     ConfigManager::Reset();
@@ -32,7 +33,6 @@ inline SaveStore& StartServices() {
         s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
         s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
     });
-    ContentScenes::ClearExtensions();
     museum_scene::Register();
     ContentScenes::RegisterAll();
     return SaveLoadManager::Instance()->Store();

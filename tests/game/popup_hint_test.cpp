@@ -30,7 +30,6 @@ class FakeDeathScreen : public engine::Component, public IPlayerDeathScreen {
 class HintManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Resources::Clear();
         engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
             s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
         });
@@ -40,7 +39,7 @@ class HintManagerTest : public ::testing::Test {
         popup = manager->boxPopup.get();
         ASSERT_NE(popup, nullptr);
     }
-    void TearDown() override { engine::Resources::Clear(); }
+    void TearDown() override {}
 
     void Click(engine::Button* b) {
         rt.Step();

@@ -34,7 +34,6 @@ class ClickDetectorTest : public ::testing::Test {
     void SetUp() override {
         rt = std::make_unique<engine::TestRuntime>();
         engine::prefs::Reload();
-        engine::Resources::Clear();
         engine::Resources::Register<engine::AudioClip>("Audio/dianji", [] {
             return std::make_shared<engine::AudioClip>("dianji", 0.1f, [] { return engine::synth::Pcm{}; });
         });
@@ -55,7 +54,6 @@ class ClickDetectorTest : public ::testing::Test {
     }
     void TearDown() override {
         rt.reset();
-        engine::Resources::Clear();
         engine::AudioDevice::Close();
     }
     Counter* Clickable(engine::Scene& s, const char* layer, Vec2 at) {

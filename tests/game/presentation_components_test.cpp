@@ -175,7 +175,6 @@ TEST_F(PresentationTest, FlickerStaysAroundTheLightsOwnIntensity) {
     EXPECT_GE(lo, 2 * 0.6f - 1e-4f);
     EXPECT_LE(hi, 2 * 1.4f + 1e-4f);
     EXPECT_GT(hi - lo, 0.3f) << "it does flicker";
-    SharedRandom::SeedFromClock();
 }
 
 // ---- opacity pulse and draw order ----

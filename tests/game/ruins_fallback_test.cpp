@@ -26,23 +26,14 @@ class RuinsFallbackTest : public ::testing::Test {
     void SetUp() override {
         const std::filesystem::path tables = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
         if (!std::filesystem::exists(tables)) GTEST_SKIP() << "imported tables not built yet";
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-        ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
         rt = std::make_unique<engine::TestRuntime>();
+        ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
         store = &ruins_setup::StartServices();
         SaveData& save = store->CreateNewGame(false);
         store->CreateNewGameInfo(101, *save.playerInfo);
         save.playerInfo->behaviorStatus = PlayerBehaviorStatus::探索;
     }
-    void TearDown() override {
-        rt.reset();
-        ContentScenes::ClearExtensions();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-    }
+    void TearDown() override { rt.reset(); }
     void Arrive() {
         ASSERT_NE(rt->LoadScene("GameScene"), nullptr);
         rt->Step(4);

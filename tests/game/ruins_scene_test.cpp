@@ -34,11 +34,8 @@ class RuinsSceneTest : public ::testing::Test {
     void SetUp() override {
         const std::filesystem::path tables = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
         if (!std::filesystem::exists(tables)) GTEST_SKIP() << "imported tables not built yet";
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-        ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
         rt = std::make_unique<engine::TestRuntime>();
+        ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
         SaveStore& store = ruins_setup::StartServices();
         SaveData& save = store.CreateNewGame(false);
         save.museumInfo->sealValue = 50;
@@ -46,13 +43,7 @@ class RuinsSceneTest : public ::testing::Test {
         save.playerInfo->behaviorStatus = PlayerBehaviorStatus::探索;
         store.SaveCurrentGame();
     }
-    void TearDown() override {
-        rt.reset();
-        ContentScenes::ClearExtensions();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-    }
+    void TearDown() override { rt.reset(); }
 
     void Arrive() {
         ASSERT_NE(rt->LoadScene("GameScene"), nullptr);

@@ -39,18 +39,15 @@ TEST_P(RuinsScreens, LookLikeTheReference) {
     const RuinsShot& c = GetParam();
     const fs::path tables = fs::path(SEAL_BINARY_DIR) / "content" / "tables";
     if (!fs::exists(tables)) GTEST_SKIP() << "imported tables not built yet";
-    engine::Log::SetConsole(false);
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    ConfigManager::Reset();
-    ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
-    SharedRandom::Seed(12);
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = c.width;
     options.height = c.height;
     {
         engine::TestRuntime rt(options);
+        engine::Log::SetConsole(false);
+        ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(tables));
+        SharedRandom::Seed(12);
         SaveStore& store = ruins_setup::StartServices();
         SaveData& save = store.CreateNewGame(false);
         save.gameInfo.emplace();
@@ -94,12 +91,7 @@ TEST_P(RuinsScreens, LookLikeTheReference) {
                 break;
         }
         screens::ExpectScreenLikeReference(rt, c.name, c.width, 135, 240);
-        ContentScenes::ClearExtensions();
     }
-    SharedRandom::SeedFromClock();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    ConfigManager::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RuinsScreens,

@@ -14,7 +14,6 @@ inline SaveStore& StartServices() {
         s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
         s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
     });
-    ContentScenes::ClearExtensions();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     return SaveLoadManager::Instance()->Store();

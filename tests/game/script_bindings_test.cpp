@@ -37,9 +37,6 @@ struct Recorder {
 class ScriptBindingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
         ConfigManager::Instance().PlayerConfigs.list = {config_test::StarterLevel()};
         store = std::make_unique<SaveStore>(rt.dataDir());
         GameData::Bind(store.get());
@@ -53,12 +50,7 @@ class ScriptBindingsTest : public ::testing::Test {
         EventHandler::TriggerPassivityPropEvent.Subscribe(&rec, &Recorder::Prop);
         EventHandler::BackMuseumEvent.Subscribe(&rec, &Recorder::Back);
     }
-    void TearDown() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-        SharedRandom::SeedFromClock();
-    }
+    void TearDown() override {}
     std::string Run(std::string_view text) {
         engine::ScriptRunner runner;
         std::string error;

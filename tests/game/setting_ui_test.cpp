@@ -35,7 +35,6 @@ class SettingUITest : public ::testing::Test {
         o.height = height;
         rt = std::make_unique<engine::TestRuntime>(o);
         engine::prefs::Reload();
-        engine::Resources::Clear();
         // A silent stand-in click, so that no test renders the real clips.
         engine::Resources::Register<engine::AudioClip>("Audio/dianji", [] {
             return std::make_shared<engine::AudioClip>("dianji", 0.1f, [] { return engine::synth::Pcm{}; });
@@ -57,7 +56,6 @@ class SettingUITest : public ::testing::Test {
         if (savedGift) SettingUI::GiftScreenOpener() = savedGift;
         rt.reset();
         engine::prefs::Reload();
-        engine::Resources::Clear();
         engine::AudioDevice::Close();
         unsetenv("SEAL_CONTENT_DIR");
     }

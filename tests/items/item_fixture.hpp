@@ -17,6 +17,7 @@
 #include "core/model/shared_random.hpp"
 #include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "items/model/inventory.hpp"
 
 namespace test_items {
@@ -90,11 +91,10 @@ inline AffixDetails AffixRow(int id, AffixEffect effect, float lo, float hi, int
     return a;
 }
 
-// Installs the test table in a fresh ConfigManager and clears every process-wide state.
+// Installs the test table in a fresh ConfigManager and seeds the shared random source (after the
+// reset, which the caller runs: a fixture with a runtime installs them after making it).
 inline void InstallTestTables() {
     ConfigManager::Reset();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
     SharedRandom::Seed(12345);
     auto& c = ConfigManager::Instance();
     c.ItemConfigs.list = {
@@ -229,13 +229,11 @@ struct EventLog {
 // Gtest fixture: the test tables installed, every process-wide state reset afterwards too.
 class ItemsTest : public ::testing::Test {
   protected:
-    void SetUp() override { InstallTestTables(); }
-    void TearDown() override {
-        ConfigManager::Reset();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        SharedRandom::SeedFromClock();
+    void SetUp() override {
+        engine::ResetAll();
+        InstallTestTables();
     }
+    void TearDown() override { engine::ResetAll(); }
 };
 
 }  // namespace test_items

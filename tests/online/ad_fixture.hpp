@@ -14,6 +14,7 @@
 #include "core/save/game_data.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/prefs.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/base/wall_clock.hpp"
 #include "online/model/ad_unlock_system.hpp"
 #include "online/model/privilege_manager.hpp"
@@ -32,22 +33,17 @@ class AdStateFixture : public ::testing::Test {
                ("seal-ads-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
-        engine::files::SetDataDir(dir_);
-        engine::prefs::Reload();
         ResetState();
     }
     void TearDown() override {
-        ResetState();
+        engine::ResetAll();
         engine::files::SetDataDir(previous_);
-        engine::prefs::Reload();
         std::filesystem::remove_all(dir_);
     }
-    static void ResetState() {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        AdUnlockSystem::ResetInstance();
-        PrivilegeManager::ResetInstance();
-        engine::WallClock::Reset();
+    // The one reset, then the test's own data folder again (the reset forgets the folder).
+    void ResetState() {
+        engine::ResetAll();
+        engine::files::SetDataDir(dir_);
     }
     // Stops the wall clock at `unixSeconds`.
     static void SetClock(std::int64_t unixSeconds) {

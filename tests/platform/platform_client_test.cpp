@@ -15,6 +15,7 @@
 
 #include "engine/base/codec.hpp"
 #include "engine/base/files.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/net/http_client.hpp"
 #include "platform/local_store_platform.hpp"
 #include "platform/peer/peer_server.hpp"
@@ -66,7 +67,7 @@ struct Peer {
 
 class PlatformClientTest : public ::testing::Test {
   protected:
-    void TearDown() override { engine::net::Client::Reset(); }
+    void TearDown() override { engine::ResetAll(); }
 };
 
 // Everything observable of a session of calls, with the random parts (ids, tokens) left out.

@@ -10,6 +10,7 @@
 
 #include "core/model/shared_random.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 
@@ -569,7 +570,7 @@ TEST(DungeonGeneratorTest, FreeCellQueriesPreferTheFirstColumnAndRowThenTheRest)
     for (int x = room.x; x < room.x + room.w; ++x)
         for (int y = room.y; y < room.y + room.h; ++y) used.insert(CellKey(x, y));
     EXPECT_FALSE(g.GetRandomFreeCellInRoom(room, used));
-    SharedRandom::SeedFromClock();
+    engine::ResetAll();
 }
 
 TEST(DungeonGeneratorTest, ThinRoomsOnlyOfferInteriorCells) {
@@ -593,7 +594,7 @@ TEST(DungeonGeneratorTest, ThinRoomsOnlyOfferInteriorCells) {
         EXPECT_FALSE(*c == (Vector2Int{3, 3}));
     }
     EXPECT_FALSE(g.GetRandomAnyCell(room, {CellKey(3, 3), CellKey(3, 4), CellKey(4, 3), CellKey(4, 4)}));
-    SharedRandom::SeedFromClock();
+    engine::ResetAll();
 }
 
 TEST(DungeonGeneratorTest, EyePositionIsAVoidCellBesideAWallAndFollowsTheSeed) {

@@ -12,6 +12,7 @@
 #include "core/player/player_info.hpp"
 #include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ MapLevelDetails Level(int code, int playerStage) {
 class GameInfoTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ConfigManager::Reset();
+        engine::ResetAll();
         auto& cfg = ConfigManager::Instance();
         MapDetails map;
         map.code = kMap;
@@ -61,8 +62,7 @@ class GameInfoTest : public ::testing::Test {
         SharedRandom::Seed(77);
     }
     void TearDown() override {
-        ConfigManager::Reset();
-        SharedRandom::SeedFromClock();
+        engine::ResetAll();
         GameInfo::poisonCircleRadiusSource = nullptr;
     }
 

@@ -6,6 +6,7 @@
 #include "core/model/config_manager.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/player/player_info.hpp"
+#include "engine/base/reset.hpp"
 #include "ruins/model/game_info.hpp"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(ShippedLevelsTest, EveryLevelBuildsReachableRuinsWithContainersAndMonsters)
     const std::filesystem::path dir = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
     if (!std::filesystem::exists(dir / ConfigManager::kMapFile))
         GTEST_SKIP() << "imported tables not built yet: " << dir;
-    ConfigManager::Reset();
+    engine::ResetAll();
     ASSERT_TRUE(ConfigManager::Instance().LoadFromDirectory(dir));
     SharedRandom::Seed(3);
     int levels = 0;
@@ -44,8 +45,7 @@ TEST(ShippedLevelsTest, EveryLevelBuildsReachableRuinsWithContainersAndMonsters)
         }
     }
     EXPECT_GT(levels, 0);
-    ConfigManager::Reset();
-    SharedRandom::SeedFromClock();
+    engine::ResetAll();
 }
 
 }  // namespace

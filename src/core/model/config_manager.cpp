@@ -4,10 +4,13 @@
 #include <unordered_set>
 
 #include "core/model/file_limits.hpp"
+#include "core/model/run_flags.hpp"
+#include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 ConfigManager& ConfigManager::Instance() {
     static ConfigManager instance;
@@ -123,3 +126,14 @@ std::filesystem::path ConfigManager::ResolveContentDir(std::string_view contentD
     if (ec || exe.empty()) exe = std::filesystem::absolute(std::filesystem::path(std::string(argv0)), ec);
     return DefaultContentDir(exe);
 }
+
+namespace {
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
+    ConfigManager::Reset();
+    // The run flags live in a header; they go back with the tables, which every game program links.
+    RunFlags::ResetFlags();
+    Settings::triggerGaze = false;
+    Settings::invincible = false;
+    Settings::debug = false;
+});
+}  // namespace

@@ -151,42 +151,42 @@ class EventHandler {
     EventHandler() = delete;
 
     // Scene flow and loading
-    static inline GameEvent<> SaveDataLoadSuccessEvent;
-    static inline GameEvent<> AfterSceneLoadFadeInEvent;
-    static inline GameEvent<> BeforeSceneUnloadFadeOutEvent;
-    static inline GameEvent<> AfterSceneLoadEvent;
-    static inline GameEvent<> BeforeSceneUnloadEvent;
+    static GameEvent<> SaveDataLoadSuccessEvent;
+    static GameEvent<> AfterSceneLoadFadeInEvent;
+    static GameEvent<> BeforeSceneUnloadFadeOutEvent;
+    static GameEvent<> AfterSceneLoadEvent;
+    static GameEvent<> BeforeSceneUnloadEvent;
     // Ruins map
-    static inline GameEvent<> AfterMapLoadSucEvent;
-    static inline GameEvent<> NearMapExitEvent;
-    static inline GameEvent<> FarFromMapExitEvent;
+    static GameEvent<> AfterMapLoadSucEvent;
+    static GameEvent<> NearMapExitEvent;
+    static GameEvent<> FarFromMapExitEvent;
     // Player and museum records
-    static inline GameEvent<PlayerInfo&> UpdatePlayerInfoEvent;
-    static inline GameEvent<int> UpdateSanUIEvent;
-    static inline GameEvent<MuseumInfo&> UpdateSealValueEvent;
-    static inline GameEvent<MuseumInfo&> UpdateBoothEvent;
-    static inline GameEvent<DeathVisualMode> SanValueZeroEvent;
-    static inline GameEvent<> HpValueZeroEvent;
-    static inline GameEvent<> ShowExitEvent;  // never raised
-    static inline GameEvent<> MiniMapTexChange;
-    static inline GameEvent<> StartShrinkTheCircleEvent;
-    static inline GameEvent<> TodayTaskUpdateEvent;
-    static inline GameEvent<> RewardRefreshTask;
-    static inline GameEvent<MuseumInfo&> UpdateTaskEvent;
-    static inline GameEvent<PlayerProps&> UpdatePlayerProps;
-    static inline GameEvent<PropType> TriggerPassivityPropEvent;
-    static inline GameEvent<> BackMuseumEvent;
-    static inline GameEvent<> AfterSaveDataLoadSuc;  // never raised
+    static GameEvent<PlayerInfo&> UpdatePlayerInfoEvent;
+    static GameEvent<int> UpdateSanUIEvent;
+    static GameEvent<MuseumInfo&> UpdateSealValueEvent;
+    static GameEvent<MuseumInfo&> UpdateBoothEvent;
+    static GameEvent<DeathVisualMode> SanValueZeroEvent;
+    static GameEvent<> HpValueZeroEvent;
+    static GameEvent<> ShowExitEvent;  // never raised
+    static GameEvent<> MiniMapTexChange;
+    static GameEvent<> StartShrinkTheCircleEvent;
+    static GameEvent<> TodayTaskUpdateEvent;
+    static GameEvent<> RewardRefreshTask;
+    static GameEvent<MuseumInfo&> UpdateTaskEvent;
+    static GameEvent<PlayerProps&> UpdatePlayerProps;
+    static GameEvent<PropType> TriggerPassivityPropEvent;
+    static GameEvent<> BackMuseumEvent;
+    static GameEvent<> AfterSaveDataLoadSuc;  // never raised
     // Store platform
-    static inline GameEvent<TapTapEntryStage> TapTapReward;
-    static inline GameEvent<int> TapTapForumMessageUpdate;
-    static inline GameEvent<> ExploreLogUpdate;
-    static inline GameEvent<Monster&> TriggerStartCombatEvent;
-    static inline GameEvent<> OnAdUnlockChanged;
-    static inline GameEvent<> OnPrivilegeChanged;
-    static inline GameEvent<> OnLoadCloudDataLoadSucceed;
-    static inline GameEvent<> OnNewDay;
-    static inline GameEvent<> OnInventoryUpdate;
+    static GameEvent<TapTapEntryStage> TapTapReward;
+    static GameEvent<int> TapTapForumMessageUpdate;
+    static GameEvent<> ExploreLogUpdate;
+    static GameEvent<Monster&> TriggerStartCombatEvent;
+    static GameEvent<> OnAdUnlockChanged;
+    static GameEvent<> OnPrivilegeChanged;
+    static GameEvent<> OnLoadCloudDataLoadSucceed;
+    static GameEvent<> OnNewDay;
+    static GameEvent<> OnInventoryUpdate;
 
     static void CallSaveDataLoadSuccessEvent() { SaveDataLoadSuccessEvent.Raise(); }
     static void CallAfterSceneLoadFadeInEvent() { AfterSceneLoadFadeInEvent.Raise(); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 std::recursive_mutex& Lock() {
@@ -51,3 +52,8 @@ void MainThreadQueue::Clear() {
     std::lock_guard guard(Lock());
     Actions().clear();
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { MainThreadQueue::Clear(); });
+}  // namespace

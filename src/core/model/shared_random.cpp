@@ -5,6 +5,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "engine/base/reset.hpp"
+
 namespace {
 
 // Clock seeds mixed with a counter, so two generators made in the same tick still differ.
@@ -98,3 +100,8 @@ bool SharedRandom::IsSeeded() {
     std::lock_guard lock(s.mutex);
     return s.seeded;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { SharedRandom::SeedFromClock(); });
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/model/utility_text.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace TableImport {
 
@@ -947,3 +948,8 @@ std::vector<std::string> CheckWeightedLists(const std::filesystem::path& csvDir)
 }
 
 }  // namespace TableImport
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { BuildTaskConfig::globalDetailIdCounter = 1; });
+}  // namespace

@@ -3,6 +3,7 @@
 #include "core/model/game_state.hpp"
 #include "core/save/save_data.hpp"
 #include "core/save/save_store.hpp"
+#include "engine/base/reset.hpp"
 #include "museum/hall/hall_layout.hpp"
 
 namespace {
@@ -153,3 +154,8 @@ engine::Vector3 GameData::GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vec
     const GameInfo* run = gameInfo();
     return ::GetRandomSpawnPosAvoidCell(run ? *run : kNoRun, center, playerGridPos, minRadius, maxRadius);
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { GameData::ResetAll(); });
+}  // namespace

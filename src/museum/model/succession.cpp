@@ -10,6 +10,7 @@
 #include "core/save/save_data.hpp"
 #include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 void EndRunToMuseum(SaveData& save) {
     if (save.playerInfo && save.museumInfo) {
@@ -75,3 +76,9 @@ SuccessionOutcome Succession::OnCuratorDeath(SaveStore& store) {
     DialogueSave::MarkPlayed(DialogueTriggerType::ReturnAfterDeath);
     return out;
 }
+
+namespace {
+// The hook the museum scene installs.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { Succession::newPlayerStartGame = nullptr; });
+}  // namespace

@@ -3,6 +3,7 @@
 #include "core/model/file_limits.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/json_record.hpp"
+#include "engine/base/reset.hpp"
 
 void AdSettings::LoadFromFile(const std::filesystem::path& platformJson) {
     auto text = engine::files::ReadText(platformJson, nullptr, FileLimits::Settings.maxBytes);
@@ -21,3 +22,8 @@ AdSettings& AdSettings::Current() {
     static AdSettings settings;
     return settings;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { AdSettings::Current() = AdSettings{}; });
+}  // namespace

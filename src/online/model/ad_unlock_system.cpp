@@ -7,6 +7,7 @@
 #include "core/model/local_storage.hpp"
 #include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 AdUnlockSystem& Storage() {
@@ -20,6 +21,11 @@ constexpr std::array<UnlockLine, 4> kLineOrder{UnlockLine::BattleSpeed, UnlockLi
 
 AdUnlockSystem& AdUnlockSystem::Instance() { return Storage(); }
 void AdUnlockSystem::ResetInstance() { Storage() = AdUnlockSystem{}; }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { AdUnlockSystem::ResetInstance(); });
+}  // namespace
 
 std::vector<AdUnlockTask> AdUnlockSystem::CreateDefaultTasks() {
     using F = UnlockFeature;

@@ -8,6 +8,7 @@
 #include "core/model/utc_time.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
+#include "engine/base/reset.hpp"
 
 namespace {
 PrivilegeManager& Storage() {
@@ -18,6 +19,11 @@ PrivilegeManager& Storage() {
 
 PrivilegeManager& PrivilegeManager::Instance() { return Storage(); }
 void PrivilegeManager::ResetInstance() { Storage() = PrivilegeManager{}; }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { PrivilegeManager::ResetInstance(); });
+}  // namespace
 
 std::int64_t PrivilegeManager::GetNow() { return utc_time::UnixNow(); }
 
