@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "combat/combat_scene.hpp"
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/platform_utils.hpp"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     museum_scene::Register();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
+    combat_scene::Register();
     // After the ruins screen, so that the backpack and the prop bar join its GameUI.
     InventoryScreen::Register();
     GameUIManager::openPlayerInventory = [] { InventoryScreen::OpenRuinsBackpack(); };

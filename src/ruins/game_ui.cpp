@@ -181,11 +181,9 @@ void MonsterBarUI::Setup(float hp, float maxHp, HpBarType type, const std::strin
     }
 }
 
-namespace {
-
-// A thin bar: dark back, coloured fill, value text on top. Returns the eased bar.
-BaseBarUI* MakeBar(GameObject* parent, const std::string& name, const std::string& textName, engine::Vec2 pos,
-                   engine::Vec2 size, engine::Color fillColor, engine::Image** backOut) {
+BaseBarUI* BaseBarUI::Create(GameObject* parent, const std::string& name, const std::string& textName,
+                             engine::Vec2 pos, engine::Vec2 size, engine::Color fillColor,
+                             engine::Image** backOut) {
     GameObject* o = engine::ui::CreateUiObject(name, parent, false);
     engine::RectOf(o)->Place({0.5f, 0.5f}, pos, size);
     auto* back = o->AddComponent<engine::Image>();
@@ -217,8 +215,6 @@ BaseBarUI* MakeBar(GameObject* parent, const std::string& name, const std::strin
     return bar;
 }
 
-}  // namespace
-
 MonsterBarUI* MonsterBarUI::Create(GameObject* parent) {
     GameObject* root = engine::ui::CreateUiObject("MonsterBar", parent, false);
     root->SetActive(false);
@@ -231,7 +227,7 @@ MonsterBarUI* MonsterBarUI::Create(GameObject* parent) {
     nt->outlineWidth = 2;
     nt->wrap = false;
     engine::Image* back = nullptr;
-    BaseBarUI* hp = MakeBar(root, "HpBar", "HpText", {0, -8}, {200, 26}, theme::kDanger, &back);
+    BaseBarUI* hp = BaseBarUI::Create(root, "HpBar", "HpText", {0, -8}, {200, 26}, theme::kDanger, &back);
     auto* hpUi = hp->gameObject()->AddComponent<HpBarUI>();
     hpUi->bar = hp;
     hpUi->background = back;
@@ -399,7 +395,8 @@ void GameUI::OnCombat(Monster& monster) {
     // No fight once the run is over.
     if (!GameData::gameInfo() || (gm && gm->RunEnded())) return;
     if (Player* p = Player::Instance()) {
-        if (p->playerIsDie) return;
+        // Not while dying, nor under a screen that holds the explorer still (an ambush waits).
+        if (p->playerIsDie || p->PlayerInputIsDisabled) return;
         p->PlayerInputIsDisabled = true;
     }
     if (startCombat) startCombat(monster);

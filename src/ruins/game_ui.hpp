@@ -43,6 +43,10 @@ class BaseBarUI : public engine::Component {
     float Max() const { return max_; }
     // "37/100": both rounded up.
     static std::string Format(float displayed, float max);
+    // A thin bar under parent: dark back, coloured fill, and its value text (textName) on top.
+    static BaseBarUI* Create(engine::GameObject* parent, const std::string& name, const std::string& textName,
+                             engine::Vec2 pos, engine::Vec2 size, engine::Color fillColor,
+                             engine::Image** backOut = nullptr);
 
   protected:
     void Update() override;
