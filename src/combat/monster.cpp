@@ -6,6 +6,7 @@
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
 #include "core/model/game_data.hpp"
+#include "core/model/save_store.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
 #include "engine/base/log.hpp"
@@ -401,6 +402,8 @@ void RecoverOrb::FinalApplyReward() {
         }
     }
     engine::Log::InfoF("[恢复] 拾取恢复球: HP +{0}, San +{1}", hpReward, sanReward);
+    // What the orb gave survives a restart.
+    if (SaveStore* store = GameData::Store(); store && GameData::gameInfo()) store->SaveCurrentGame();
 }
 
 // ---- Fireball -------------------------------------------------------------------------------

@@ -1,0 +1,4 @@
+# Fights end to end on seeded saves (level 10101, seed 4242): a passive monster by the attack
+# button won by skipping, its container and orb, an active one's ambush; a lost fight's death.
+seal_startup_test(combat_win SCRIPTS combat_win.txt SEED combat_run_save.json)
+seal_startup_test(combat_loss SCRIPTS combat_loss.txt SEED combat_loss_save.json)

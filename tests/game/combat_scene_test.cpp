@@ -1,0 +1,340 @@
+// Monsters and fights in the ruins scene, headless on a fixed map (level 10101, seed 4242, the
+// entrance at 22,25): facing, the attack button for the nearest passive monster in reach and
+// sight, a wall in between, active monsters starting their fights, the speed button and skip,
+// kills with their drop, boss progress and the recovery orb, and a lost fight.
+#include "combat/combat_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "combat/combat_effects.hpp"
+#include "combat/combat_ui_controller.hpp"
+#include "combat/monster.hpp"
+#include "core/content_scenes.hpp"
+#include "core/model/config_manager.hpp"
+#include "core/model/event_handler.hpp"
+#include "core/model/game_data.hpp"
+#include "core/model/local_storage.hpp"
+#include "core/model/save_data.hpp"
+#include "core/model/shared_random.hpp"
+#include "core/save_load_manager.hpp"
+#include "engine/base/log.hpp"
+#include "engine/runtime/test_runtime.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/ruins_setup.hpp"
+#include "ruins/game_ui.hpp"
+#include "ruins/model/game_info.hpp"
+#include "ruins/player.hpp"
+#include "ruins/tile_map_manager.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+class CombatSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!ruins_setup::ResetWithTables()) GTEST_SKIP() << "imported tables not built yet";
+        SharedRandom::Seed(7);
+        rt = std::make_unique<engine::TestRuntime>();
+        SaveStore& store = ruins_setup::StartServices();
+        combat_scene::Register();
+        SaveData& save = store.CreateNewGame(false);
+        save.museumInfo->sealValue = 50;
+        save.playerInfo->behaviorStatus = PlayerBehaviorStatus::探索;
+        ruins_setup::FixedRun(save);
+        store.SaveCurrentGame();
+    }
+    void TearDown() override {
+        rt.reset();
+        GameUI::startCombat = nullptr;
+        SharedRandom::SeedFromClock();
+        ruins_setup::ResetAll();
+    }
+
+    void Arrive() {
+        ruins_setup::Arrive(*rt);
+        rt->Step(2);
+        ASSERT_TRUE(MonsterManager::Instance()->Restored());
+    }
+    static Player& P() { return *Player::Instance(); }
+    static void StandOn(int x, int y) {
+        const engine::Vec2 at = TileMapManager::Instance()->CellToWorld2D({x, y}) + engine::Vec2{0.5f, 0.5f};
+        P().gameObject()->SetPosition({at.x, at.y, 0});
+        P().body->MovePosition(at);
+    }
+    // A monster of the table's row (changed by `edit`) on a cell, in the run record too.
+    static Monster* Spawn(int x, int y, int code, const std::function<void(MonsterDetails&)>& edit = {}) {
+        MonsterDetails row = *ConfigManager::Instance().monsterConfigs.GetMonsterDetailsByCode(code);
+        if (edit) edit(row);
+        const std::string key = std::to_string(x) + "_" + std::to_string(y);
+        GameData::gameInfo()->MonsetrDatas()[key] = code;
+        return MonsterManager::Instance()->CreateMonsterFromSave(
+            TileMapManager::Instance()->CellToWorld({x, y}), key, code, row);
+    }
+    static AttackButtonUI& Button() { return *GameUIManager::Instance()->AttackButton(); }
+    static CombatUIController& Combat() { return *CombatUIController::Instance(); }
+    static GameObject* Panel(const std::string& path = "") {
+        return GameObject::Find("GameScene/Canvas/CombatPanel" + (path.empty() ? "" : "/" + path), true);
+    }
+    // Runs the fight to its end (at most a minute of game time).
+    void FinishFight() {
+        ASSERT_TRUE(rt->RunUntil([] { return !GameData::IsCombat; }, 3600));
+    }
+
+    std::unique_ptr<engine::TestRuntime> rt;
+};
+
+TEST_F(CombatSceneTest, MonstersFaceTheExplorerAndTheNearestPassiveInSightOffersTheButton) {
+    Arrive();
+    auto wide = [](MonsterDetails& r) { r.atkRange = 6; };  // reach 3
+    Monster* a = Spawn(20, 25, 5001, wide);
+    Monster* b = Spawn(24, 25, 5001, wide);
+    ASSERT_NE(GameObject::Find("GameScene/Monsters/Monster_20_25"), nullptr);
+    StandOn(22, 25);  // as near to both: the first met keeps the button
+    rt->Step(3);
+    EXPECT_TRUE(a->skeleton->flipX());   // the explorer is on its right
+    EXPECT_FALSE(b->skeleton->flipX());  // on its left
+    EXPECT_EQ(a->skeleton->animator.Current(0)->animation, "idle");
+    ASSERT_TRUE(Button().gameObject()->activeSelf());
+    EXPECT_EQ(Button().Target(), a);
+    StandOn(23, 25);
+    rt->Step(3);
+    EXPECT_EQ(Button().Target(), b);
+    // Out of everyone's reach the button goes.
+    StandOn(22, 33);
+    rt->Step(3);
+    EXPECT_FALSE(Button().gameObject()->activeSelf());
+    EXPECT_EQ(MonsterManager::Instance()->nearestMonster, nullptr);
+}
+
+TEST_F(CombatSceneTest, AWallBetweenHidesTheExplorerFromAPassiveMonsterInReach) {
+    Arrive();
+    Spawn(19, 23, 5001, [](MonsterDetails& r) { r.atkRange = 8; });  // reach 4
+    StandOn(16, 23);                                                 // 3 cells away, two wall cells between
+    rt->Step(3);
+    EXPECT_FALSE(Button().gameObject()->activeSelf());
+    EXPECT_FALSE(MonsterManager::Instance()->attackStateDic.begin()->second.isInRange);
+    StandOn(21, 23);  // as close, nothing between
+    rt->Step(3);
+    EXPECT_TRUE(Button().gameObject()->activeSelf());
+}
+
+TEST_F(CombatSceneTest, TheButtonStartsTheFightAndSpeedAndSkipWork) {
+    Arrive();
+    Spawn(24, 25, 5001);
+    StandOn(23, 25);
+    rt->Step(3);
+    ASSERT_TRUE(Button().gameObject()->activeSelf());
+    Button().GetComponent<engine::Button>()->Press();
+    rt->Step(1);
+    ASSERT_TRUE(GameData::IsCombat);
+    EXPECT_FALSE(Button().gameObject()->activeSelf());
+    EXPECT_TRUE(P().PlayerInputIsDisabled);
+    EXPECT_TRUE(Panel()->activeInHierarchy());
+    for (const char* part : {"SpeedBtn", "SpeedBtn/Text", "SkipBtn", "PlayerBar", "MonsterBar"})
+        EXPECT_NE(Panel(part), nullptr) << part;
+    auto* speedText = Panel("SpeedBtn/Text")->GetComponent<engine::Text>();
+    EXPECT_EQ(speedText->text, "x1");
+    EXPECT_NE(Combat().background->sprite, nullptr);  // the level's background
+    // Nothing unlocked: only the hint.
+    Panel("SpeedBtn")->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(speedText->text, "x1");
+    EXPECT_EQ(GameObject::Find("Persistent/GlobalHintManager/HintUI/Background/Text", true)
+                  ->GetComponent<engine::Text>()
+                  ->text,
+              "观看神秘频道，解锁高速战斗");
+    GameData::unLockCombatSpeedIndex = 1;
+    Panel("SpeedBtn")->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(speedText->text, "x2");
+    EXPECT_FLOAT_EQ(Combat().CombatSpeed(), 2);
+    engine::LogCapture log;
+    Panel("SkipBtn")->GetComponent<engine::Button>()->Press();
+    Panel("SkipBtn")->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(log.Count("战斗结束"), 1);
+    EXPECT_FALSE(GameData::IsCombat);
+    EXPECT_FALSE(P().PlayerInputIsDisabled);
+    EXPECT_FALSE(Panel()->activeSelf());
+    // The changed speed is remembered.
+    EXPECT_EQ(GameData::combatSpeedIndex, 1);
+    EXPECT_EQ(LocalStorage::LoadInt("combatSpeedIndex", 0), 1);
+    EXPECT_EQ(MonsterManager::Instance()->Find("24_25"), nullptr);
+    EXPECT_EQ(GameData::gameInfo()->killedMonsterCount, 1);
+}
+
+TEST_F(CombatSceneTest, AtTwiceTheSpeedTheFirstHitLandsInHalfTheTime) {
+    Arrive();
+    GameData::unLockCombatSpeedIndex = 3;
+    GameData::combatSpeedIndex = 1;
+    Monster* m = Spawn(24, 25, 5003);  // 70 HP: the fight goes on
+    Combat().StartCombatWith(*m);
+    const CombatFight& fight = Combat().Fight();
+    const float clip = Combat().playerCombat->skel->AnimationDuration("attack");
+    const float due = (GameData::player()->TotalAtkSpeed() + clip) / 2;
+    EXPECT_EQ(Panel("SpeedBtn/Text")->GetComponent<engine::Text>()->text, "x2");
+    rt->RunFor(due - 0.05);
+    EXPECT_FLOAT_EQ(fight.Monster().hp, 70);
+    rt->RunFor(0.1);
+    EXPECT_FLOAT_EQ(fight.Monster().hp, 70 - GameData::player()->TotalAtk());
+    // A damage number went up over the monster.
+    bool shown = false;
+    if (GameObject* anchor = Panel("Stage/Monster/MonsterView/HpEffectParent"))
+        for (std::size_t i = 0; i < anchor->childCount(); ++i)
+            if (auto* t = anchor->GetChild(i)->GetComponent<engine::Text>();
+                t && anchor->GetChild(i)->activeSelf())
+                shown = t->text == "<sprite=10><sprite=1><sprite=0>";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(CombatSceneTest, ActiveMonstersStartTheirFightsOnceAndOneAfterTheOther) {
+    Arrive();
+    engine::LogCapture log;
+    Monster* first = Spawn(20, 27, 5002);
+    Monster* second = Spawn(24, 27, 5002);
+    StandOn(22, 27);  // both in reach (2) in the same step
+    rt->Step(2);
+    ASSERT_TRUE(GameData::IsCombat);
+    EXPECT_EQ(Combat().CurrentMonster(), first);
+    EXPECT_TRUE(first->hasTriggeredBattleStart);
+    EXPECT_FALSE(second->hasTriggeredBattleStart);
+    rt->Step(20);
+    EXPECT_EQ(log.Count("[战斗]"), 1);
+    FinishFight();  // the curator wins against the rats
+    EXPECT_EQ(log.Count("战斗结束"), 1);
+    rt->Step(2);
+    ASSERT_TRUE(GameData::IsCombat);
+    EXPECT_EQ(Combat().CurrentMonster(), second);
+    EXPECT_EQ(log.Count("[战斗]"), 2);
+}
+
+TEST_F(CombatSceneTest, NoFightStartsUnderAScreenThatHoldsTheExplorer) {
+    Arrive();
+    Monster* m = Spawn(24, 27, 5002);
+    P().PlayerInputIsDisabled = true;  // the map or the backpack is open
+    StandOn(22, 27);
+    rt->Step(3);
+    EXPECT_FALSE(GameData::IsCombat);
+    EXPECT_FALSE(m->hasTriggeredBattleStart);
+    P().PlayerInputIsDisabled = false;
+    rt->Step(2);
+    EXPECT_TRUE(GameData::IsCombat);
+}
+
+TEST_F(CombatSceneTest, AWinDropsTheContainerCountsTheKillAndTheOrbWaitsForTheExplorerToMove) {
+    Arrive();
+    GameInfo& run = *GameData::gameInfo();
+    PlayerInfo& info = *GameData::player();
+    info.sanValue = 50;
+    Monster* m = Spawn(24, 25, 5001, [](MonsterDetails& r) { r.sanProbability = 1; });
+    StandOn(23, 25);
+    Combat().StartCombatWith(*m);
+    FinishFight();
+    rt->Step(1);
+    EXPECT_EQ(run.killedMonsterCount, 1);
+    EXPECT_EQ(GameUIManager::Instance()->ExitTaskProgress()->Count(), 3);
+    EXPECT_FALSE(run.MonsetrDatas().contains("24_25"));
+    ASSERT_TRUE(run.BoxDatas().contains("24_25"));
+    EXPECT_EQ(run.BoxDatas().at("24_25").code, 2010);
+    EXPECT_EQ(GameObject::Find("GameScene/Monsters/Monster_24_25"), nullptr);
+    EXPECT_EQ(info.hpValue, Combat().Fight().Player().hp);
+    // The orb waits until the curator moves.
+    RecoverOrb* orb = nullptr;
+    for (const char* name : {"HpSanOrbAnchor/HpSanOrb", "HpSanOrbAnchor/HpSanOrb (1)"})
+        if (GameObject* o = GameObject::Find(std::string("GameScene/VFXManager/") + name))
+            if (o->activeSelf()) orb = o->GetComponent<RecoverOrb>();
+    ASSERT_NE(orb, nullptr);
+    EXPECT_EQ(orb->hpReward, 10);
+    EXPECT_EQ(orb->sanReward, 3);
+    const engine::Vector3 still = orb->gameObject()->position();
+    const engine::Vector3 explorer = P().GetPosition();
+    const float dist = std::hypot(still.x - explorer.x, still.y - explorer.y);
+    EXPECT_GE(dist, 0.2f);
+    rt->RunFor(1);
+    EXPECT_EQ(orb->gameObject()->position().x, still.x);
+    const int san = info.sanValue;
+    engine::LogCapture log;
+    StandOn(22, 25);
+    ASSERT_TRUE(rt->RunUntil([&] { return !orb->gameObject()->activeSelf(); }, 300));
+    EXPECT_EQ(info.sanValue, san + 3);
+    EXPECT_TRUE(log.Contains("[恢复] 拾取恢复球"));
+    EXPECT_EQ(run.ExploreLogData().logs.back().type, ExploreLogType::SanRecover);
+    // A second report of the same kill changes nothing.
+    MonsterManager::Instance()->OnMonsterKilled(*m);
+    EXPECT_EQ(run.killedMonsterCount, 1);
+}
+
+TEST_F(CombatSceneTest, KillsWithoutRewardsLeaveNoOrbAndBossProgressStopsAtThree) {
+    Arrive();
+    PlayerInfo& info = *GameData::player();
+    struct Case {
+        int code;
+        int before;
+        int after;
+    } cases[] = {{5901, 2, 3}, {5901, 3, 3}, {5001, 1, 1}};
+    int x = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        info.SetAd_freeTaskProgress(c.before);
+        Monster* m = Spawn(x++, 27, c.code, [](MonsterDetails& r) {
+            r.hpReward = 0;
+            r.sanReward = 0;
+        });
+        MonsterManager::Instance()->OnMonsterKilled(*m);
+        rt->Step(1);
+        EXPECT_EQ(info.Ad_freeTaskProgress(), c.after);
+    }
+    // No reward, no orb.
+    for (const char* name : {"HpSanOrbAnchor", "HpOrbAnchor", "SanOrbAnchor"}) {
+        GameObject* anchor = GameObject::Find(std::string("GameScene/VFXManager/") + name, true);
+        ASSERT_NE(anchor, nullptr) << name;
+        for (std::size_t i = 0; i < anchor->childCount(); ++i)
+            EXPECT_FALSE(anchor->GetChild(i)->activeSelf());
+    }
+}
+
+TEST_F(CombatSceneTest, ALostFightEndsTheCurator) {
+    Arrive();
+    PlayerInfo& info = *GameData::player();
+    info.sanValue = 3;
+    info.maxHpValue = 5;
+    info.atkValue = 1;
+    Monster* m = Spawn(24, 25, 5004);
+    engine::LogCapture log;
+    Combat().StartCombatWith(*m);
+    FinishFight();
+    EXPECT_EQ(log.Count("战斗结束"), 1);
+    rt->Step(2);
+    EXPECT_TRUE(P().playerIsDie);
+    // The monster stays in the record; the panel stays up under the death screen.
+    EXPECT_NE(MonsterManager::Instance()->Find("24_25"), nullptr);
+    EXPECT_TRUE(Panel()->activeSelf());
+    rt->RunFor(1);
+    EXPECT_EQ(log.Count("战斗结束"), 1);
+}
+
+TEST_F(CombatSceneTest, EffectPoolsTakeTheOldestInTurnAndNameAMissingPool) {
+    Arrive();
+    Monster* m = Spawn(24, 25, 5003);
+    Combat().StartCombatWith(*m);
+    CombatEffect& fx = *Combat().combatEffect;
+    const std::size_t size = fx.PoolSize(fx.floatingTextEffect);
+    ASSERT_GT(size, 0u);
+    std::vector<GameObject*> got;
+    for (std::size_t i = 0; i <= size; ++i) {
+        got.push_back(fx.ReuseObject(fx.floatingTextEffect, {}, true));
+        ASSERT_NE(got.back(), nullptr);
+        got.back()->SetActive(true);
+    }
+    EXPECT_EQ(got.front(), got.back());  // the oldest is taken over
+    EXPECT_FALSE(got.back() == got[1]);
+    EXPECT_EQ(fx.PoolSize(fx.floatingTextEffect), size);  // never grows
+    engine::LogCapture log;
+    auto missing = std::make_shared<engine::Prefab>();
+    missing->name = "NoSuchEffect";
+    EXPECT_EQ(fx.ReuseObject(missing, {}), nullptr);
+    EXPECT_TRUE(log.Contains("No object pool for NoSuchEffect"));
+}
+
+}  // namespace
