@@ -291,22 +291,24 @@ void CombatEffect::SetSpeed(float combatSpeed) {
 
 void DamagePopup::Init(int damage) {
     if (auto* t = text.get()) t->SetText(monster_rules::DigitSprites(std::to_string(damage)));
-    auto* a = GetComponent<engine::WorldAnchor>();
-    if (a)
-        if (auto p = a->WorldPoint()) startPosition = *p;
     timer = 0;
     horizontalVelocity = SharedRandom::Range(-curve.horizontalRange, curve.horizontalRange);
-    gameObject()->SetLocalScale({0, 0, 1});
-    if (auto* g = canvasGroup.get()) g->alpha = 1;
+    Apply();
+}
+
+void DamagePopup::Apply() {
+    const monster_rules::PopupPose p = curve.At(timer, horizontalVelocity);
+    engine::Vec2 base = startPosition;
+    if (GameObject* a = anchor.get()) base = base + engine::Vec2{a->position().x, a->position().y};
+    if (auto* w = GetComponent<engine::WorldAnchor>()) w->SetWorldPoint(base + p.offset);
+    gameObject()->SetLocalScale({p.scale, p.scale, 1});
+    if (auto* g = canvasGroup.get()) g->alpha = p.alpha;
+    if (p.done) gameObject()->SetActive(false);
 }
 
 void DamagePopup::Update() {
     timer += engine::Time::unscaledDeltaTime();
-    const monster_rules::PopupPose p = curve.At(timer, horizontalVelocity);
-    if (auto* a = GetComponent<engine::WorldAnchor>()) a->SetWorldPoint(startPosition + p.offset);
-    gameObject()->SetLocalScale({p.scale, p.scale, 1});
-    if (auto* g = canvasGroup.get()) g->alpha = p.alpha;
-    if (p.done) gameObject()->SetActive(false);
+    Apply();
 }
 
 // ---- VFXManager -----------------------------------------------------------------------------
@@ -381,15 +383,15 @@ GameObject* VFXManager::DisplayDamagePopup(engine::Vector3 position, int damage,
     if (!HasPools()) CreatePools();
     GameObject* o = ReuseObject(damagePopupFXEffect, position, true);
     if (!o) return nullptr;
-    auto* a = o->GetComponent<engine::WorldAnchor>();
-    if (a) {
-        // Keeps its world point; with an anchor it rises from the anchor's point.
-        engine::Vec2 at{position.x, position.y};
-        if (anchor) at = engine::Vec2{anchor->position().x, anchor->position().y} + engine::Vec2{0, 1.4f};
-        a->SetWorldPoint(at);
-    }
+    auto* p = o->GetComponent<DamagePopup>();
+    if (!p) return nullptr;
+    // It keeps its world point, and moves with the anchor when it has one.
+    p->anchor = anchor;
+    p->startPosition = {position.x, position.y};
+    if (anchor)
+        p->startPosition = p->startPosition - engine::Vec2{anchor->position().x, anchor->position().y};
     o->SetActive(true);
-    if (auto* p = o->GetComponent<DamagePopup>()) p->Init(damage);
+    p->Init(damage);
     return o;
 }
 

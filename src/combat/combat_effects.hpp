@@ -142,7 +142,8 @@ class DamagePopup : public engine::Component {
   public:
     engine::Ref<engine::Text> text;
     monster_rules::DamagePopupCurve curve;
-    engine::Vec2 startPosition;  // world
+    engine::Vec2 startPosition;  // world, or from the anchor when there is one
+    engine::Ref<engine::GameObject> anchor;
     float timer = 0;
     float horizontalVelocity = 0;
     engine::Ref<engine::CanvasGroup> canvasGroup;
@@ -151,6 +152,9 @@ class DamagePopup : public engine::Component {
 
   protected:
     void Update() override;
+
+  private:
+    void Apply();
 };
 
 // The ruins' pool: the gaze effect, the attack effect, poison popups and the recovery orbs.

@@ -30,6 +30,10 @@ void combat_scene::Register() {
     VFXManager::RegisterPrefabs();
     combat_art::RegisterBackgrounds();
     ContentScenes::Extend("GameScene", &combat_scene::Build);
+    GameWorldCanvasManager::damagePopup = [](engine::Vec2 world, int value) {
+        VFXManager* vfx = VFXManager::Instance();
+        return vfx && vfx->DisplayDamagePopup({world.x, world.y, 0}, value, nullptr) != nullptr;
+    };
     GameUI::startCombat = [](Monster& monster) {
         if (auto* c = CombatUIController::Instance()) c->StartCombatWith(monster);
     };

@@ -5,10 +5,10 @@
 #include "combat/combat_effects.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/time.hpp"
@@ -158,7 +158,8 @@ void Monster::SpawnRecoverOrb(int hp, int san) {
     const Vec2 here = Center() - origin;
     const Vec2 playerAt = Flat(player->GetPosition());
     const Vector2Int playerCell = tiles ? tiles->WorldToCell(playerAt) : Vector2Int{};
-    const engine::Vector3 spot = GetRandomSpawnPosAvoidCell({here.x, here.y, 0}, playerCell, 0.5f, 1.5f);
+    const engine::Vector3 spot =
+        GameData::GetRandomSpawnPosAvoidCell({here.x, here.y, 0}, playerCell, 0.5f, 1.5f);
     if (!vfx->HasPools()) vfx->CreatePools();
     GameObject* o = vfx->ReuseObject(prefab, {spot.x + origin.x, spot.y + origin.y, 0});
     if (!o) return;

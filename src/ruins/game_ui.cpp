@@ -281,6 +281,7 @@ class FloatingNumber : public engine::Component {
 }  // namespace
 
 void GameWorldCanvasManager::ShowDamage(engine::Vec2 world, int value) {
+    if (damagePopup && damagePopup(world, value)) return;
     GameObject* o = engine::ui::CreateUiObject("Damage", gameObject(), false);
     engine::RectOf(o)->sizeDelta = {200, 70};
     auto* t = o->AddComponent<engine::Text>();

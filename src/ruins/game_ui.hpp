@@ -106,6 +106,8 @@ class GameWorldCanvasManager : public SingletonComponent<GameWorldCanvasManager>
     engine::WorldAnchor* AttachAt(engine::GameObject* label, engine::Vec2 worldPoint);
     // A number that rises from the point and fades.
     void ShowDamage(engine::Vec2 world, int value);
+    // The ruins' effect pool takes the number over when it is there (its popup arcs and pops).
+    static inline std::function<bool(engine::Vec2 world, int value)> damagePopup;
 };
 
 class GameUI : public engine::Component {

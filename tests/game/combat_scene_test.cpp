@@ -15,13 +15,14 @@
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/local_storage.hpp"
-#include "core/model/save_data.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_data.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/log.hpp"
-#include "engine/runtime/test_runtime.hpp"
+#include "engine/host/test_runtime.hpp"
+#include "engine/resources/resources.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/ruins_setup.hpp"
 #include "ruins/game_ui.hpp"
@@ -335,6 +336,76 @@ TEST_F(CombatSceneTest, EffectPoolsTakeTheOldestInTurnAndNameAMissingPool) {
     missing->name = "NoSuchEffect";
     EXPECT_EQ(fx.ReuseObject(missing, {}), nullptr);
     EXPECT_TRUE(log.Contains("No object pool for NoSuchEffect"));
+}
+
+TEST_F(CombatSceneTest, RestoringSkipsBadKeysAndUnknownCodesWithTheirMessages) {
+    GameInfo& run = *GameData::gameInfo();
+    run.MonsetrDatas()["abc"] = 5001;
+    run.MonsetrDatas()["20_27"] = 9999;
+    run.MonsetrDatas()["24_27"] = 5001;
+    run.BoxDatas()["19_23"] = BoxData(2001, false);
+    engine::LogCapture log;
+    Arrive();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[怪物恢复] 无法解析 gridPos: abc"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[怪物恢复] 找不到 code 为 9999 的怪物配置"));
+    EXPECT_TRUE(log.Contains("[宝箱恢复] 成功恢复 1 个宝箱"));
+    EXPECT_EQ(MonsterManager::Instance()->monsterDic.size(), 1u);
+    ASSERT_NE(GameObject::Find("GameScene/Monsters/Monster_24_27"), nullptr);
+    // Its tag over the world: the row's name in the passive monsters' yellow.
+    auto* tag = GameObject::Find("GameScene/Canvas/WorldLabels/MonsterBar_24_27/NameText", true);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetComponent<engine::Text>()->text, "蹒跚的信徒");
+    EXPECT_EQ(tag->GetComponent<engine::Text>()->color, MonsterBarUI::kYellow);
+}
+
+TEST_F(CombatSceneTest, TheBackgroundIsTheLevelsAndItsAbsenceIsReported) {
+    Arrive();
+    engine::LogCapture log;
+    GameData::gameInfo()->mapLevelId = 99999;  // no such level row
+    Combat().LoadCombatBg();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CombatBgPath is null or empty"));
+    GameData::gameInfo()->mapLevelId = 10101;
+    engine::Resources::Unregister("CombatBg_FogTown");
+    Combat().LoadCombatBg();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Failed to load combat bg sprite: CombatBg_FogTown"));
+}
+
+TEST_F(CombatSceneTest, RuinsEffectsShowForTheirTimeAndTheFireballHitsOnce) {
+    Arrive();
+    VFXManager& vfx = *VFXManager::Instance();
+    GameObject* eye = vfx.DisplayEffect({22.5f, 25.5f, 0}, GameEffect::Eye);
+    GameObject* atk = vfx.DisplayEffect({22.5f, 25.5f, 0}, GameEffect::Atk);
+    ASSERT_TRUE(eye && atk);
+    EXPECT_EQ(vfx.DisplayEffect({0, 0, 0}, GameEffect::DamagePopup), nullptr);
+    rt->RunFor(0.95);
+    EXPECT_TRUE(atk->activeSelf());
+    rt->RunFor(0.1);
+    EXPECT_FALSE(atk->activeSelf());
+    EXPECT_TRUE(eye->activeSelf());
+    rt->RunFor(3);
+    EXPECT_FALSE(eye->activeSelf());
+
+    // The poison's number over the curator comes from the pool: digits only, gone after 0.8 s.
+    GameWorldCanvasManager::Instance()->ShowDamage({22.5f, 26}, 1);
+    GameObject* popup = GameObject::Find("GameScene/Canvas/WorldLabels/DamagePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetComponent<engine::Text>()->text, "<sprite=1>");
+    rt->RunFor(0.75);
+    EXPECT_TRUE(popup->activeSelf());
+    rt->RunFor(0.1);
+    EXPECT_FALSE(popup->activeSelf());
+
+    GameObject* ball = GameObject::Create("Fireball", GameObject::Find("GameScene/Monsters"));
+    ball->SetPosition({20.5f, 25.5f, 0});
+    int hits = 0;
+    ball->AddComponent<Fireball>()->Init(P().gameObject(), 10, [&] { ++hits; });
+    rt->RunFor(0.1);
+    EXPECT_EQ(hits, 0);
+    rt->RunFor(0.3);  // two units at ten a second
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(ball->activeSelf());
+    rt->RunFor(1);
+    EXPECT_EQ(hits, 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/model/config_rows.hpp"
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 
 // The numbers of one combatant for one fight.
 struct CombatEntity {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/model/config_rows.hpp"
-#include "engine/render/types.hpp"
+#include "engine/base/types.hpp"
 
 namespace monster_rules {
 
