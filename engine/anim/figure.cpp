@@ -277,21 +277,30 @@ void FigureAnimator::Draw(Renderer2D& r, const CameraView& view, Vec2 world, flo
     if (!figure) return;
     const PartPose whole = PoseOf("");
     std::vector<SDL_Vertex> verts;
-    auto findPart = [&](std::string_view n) -> const FigurePart* {
-        for (const auto& p : figure->parts)
-            if (p.name == n) return &p;
-        return nullptr;
+    // Each part's pose and parent once per draw: sampling the clips per vertex cost more than
+    // drawing the figure.
+    const auto& parts = figure->parts;
+    auto findPart = [&](std::string_view n) -> int {
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].name == n) return static_cast<int>(i);
+        return -1;
     };
-    for (const FigurePart& part : figure->parts) {
-        const PartPose own = PoseOf(part.name);
+    std::vector<PartPose> poses(parts.size());
+    std::vector<int> parentOf(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        poses[i] = PoseOf(parts[i].name);
+        parentOf[i] = findPart(parts[i].parent);
+    }
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const FigurePart& part = parts[index];
+        const PartPose& own = poses[index];
         const float a = std::clamp(alpha * whole.alpha * own.alpha, 0.0f, 1.0f);
         if (a <= 0.002f) continue;
         auto toScreen = [&](Vec2 local) {
             Vec2 p = Apply(own, local + part.center, part.center + part.pivot);
             int guard = 0;
-            for (const FigurePart* up = findPart(part.parent); up && guard < 8;
-                 up = findPart(up->parent), ++guard)
-                p = Apply(PoseOf(up->name), p, up->center + up->pivot);
+            for (int up = parentOf[index]; up >= 0 && guard < 8; up = parentOf[up], ++guard)
+                p = Apply(poses[up], p, parts[up].center + parts[up].pivot);
             p = Apply(whole, p, {0, 0});
             if (flipX) p.x = -p.x;
             return view.WorldToScreen(world + p * scale);

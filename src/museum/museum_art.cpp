@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/art/canvas.hpp"
@@ -160,8 +161,10 @@ engine::TexturePtr Copy(const engine::TexturePtr& src) {
 Color QualityColor(ItemQuality q) { return art::QualityColors(q).frame; }
 
 engine::SpritePtr Hall(const HallLayout& layout) {
+    // Opaque, on the screen's own black: an opaque picture is copied, not blended, which halves
+    // its cost on the software renderer.
     auto tex = Texture::Create(static_cast<int>(kWidth * kPixelsPerUnit),
-                               static_cast<int>(kHeight * kPixelsPerUnit));
+                               static_cast<int>(kHeight * kPixelsPerUnit), Color{0, 0, 0, 255});
     Texture& t = *tex;
     // Street and approach.
     const GridMarks marks = BuildGridDict(layout.grid);
@@ -291,6 +294,27 @@ engine::SpritePtr Veil(const HallLayout& layout, int area) {
 int TouristVariants() { return art::TouristVariantCount(); }
 
 engine::FigureRecipePtr TouristFigure(int variant) { return art::TouristFigure(variant); }
+
+const FigureFrames& TouristFrames(int variant, const std::string& clip, bool facingRight) {
+    static std::map<std::tuple<int, std::string, bool>, FigureFrames> cache;
+    variant = ((variant % TouristVariants()) + TouristVariants()) % TouristVariants();
+    const auto key = std::make_tuple(variant, clip, facingRight);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    FigureFrames f;
+    const engine::FigureRecipePtr figure = TouristFigure(variant);
+    constexpr int kFrames = 8, kHeightPx = 112;
+    // The kit's stills are 0.78 of their height per figure unit, feet at 0.96 of it.
+    constexpr float kUnitsTall = 1.05f, ppu = kHeightPx * 0.78f / kUnitsTall;
+    f.length = figure ? std::max(0.05f, figure->ClipLength(clip)) : 1;
+    for (int i = 0; i < kFrames && figure; ++i) {
+        auto tex = art::FigureStill(figure, clip, f.length * i / kFrames, kHeightPx, facingRight);
+        if (!tex) continue;
+        auto sprite = engine::Sprite::Whole(tex, ppu);
+        sprite->pivot = {0.5f, 0.04f};
+        f.frames.push_back(std::move(sprite));
+    }
+    return cache.emplace(key, std::move(f)).first->second;
+}
 
 engine::SpritePtr ItemIcon(int code, int sizePx) {
     static std::map<std::pair<int, int>, engine::SpritePtr> cache;

@@ -3,6 +3,9 @@
 // picture, the floor and wall cases, the lamp (dark over a polluted exhibit) and its
 // quality-coloured cone, the veil, rope and padlock of a locked area, tourist figures and item
 // pictures. Made once and shared.
+#include <string>
+#include <vector>
+
 #include "core/model/config_enums.hpp"
 #include "engine/anim/figure.hpp"
 #include "engine/render/texture.hpp"
@@ -29,6 +32,13 @@ engine::SpritePtr Veil(const HallLayout& layout, int area);
 // A tourist figure, by variant (idle and move clips; feet at the origin, one unit tall).
 engine::FigureRecipePtr TouristFigure(int variant);
 int TouristVariants();
+// A clip of a tourist drawn once into frames (a whole hall of figures drawn part by part each
+// frame cost more than the rest of the hall); pivot at the feet, about 1.05 units tall.
+struct FigureFrames {
+    std::vector<engine::SpritePtr> frames;
+    float length = 1;  // seconds
+};
+const FigureFrames& TouristFrames(int variant, const std::string& clip, bool facingRight);
 // The icon of an item kind: its name's first character in a frame of its quality colour.
 engine::SpritePtr ItemIcon(int code, int sizePx = 96);
 // The hint over a polluted exhibit.

@@ -8,7 +8,6 @@
 #include "core/model/settings.hpp"
 #include "core/save/game_data.hpp"
 #include "core/save/museum_info.hpp"
-#include "engine/anim/figure_animation.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/scene.hpp"
@@ -199,11 +198,9 @@ std::shared_ptr<const engine::Prefab> TouristTemplate(int variant) {
     prefab->instantiate = [variant](GameObject* parent) {
         GameObject* o = GameObject::Create("Tourist", parent);
         auto* t = o->AddComponent<Tourist>();
-        GameObject* figure = GameObject::Create("Figure", o);
-        auto* anim = figure->AddComponent<engine::FigureAnimation>();
-        anim->SetFigure(museum_art::TouristFigure(variant));
-        anim->scale = 1.05f;
-        t->skel = anim;
+        t->variant = variant;
+        t->skel =
+            Sprite(o, "Figure", museum_art::TouristFrames(variant, "idle", false).frames.at(0), {0, 0}, 0);
         return o;
     };
     return prefab;

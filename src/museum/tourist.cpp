@@ -4,6 +4,7 @@
 
 #include "core/model/shared_random.hpp"
 #include "engine/runtime/time.hpp"
+#include "museum/museum_art.hpp"
 #include "ui/pool_manager.hpp"
 
 using engine::Vec2;
@@ -219,20 +220,26 @@ void Tourist::UpdateFaceDirection(Vec2 input) {
         direction_ = Direction::left;
     else if (input.y > 0)
         direction_ = Direction::right;
-    if (skel) skel->SetFlipX(direction_ == Direction::right);  // figures face left
 }
 
-void Tourist::PlayAnimation(const std::string& name, bool loop) {
+void Tourist::PlayAnimation(const std::string& name, bool) {
     if (!skel || currentAnim == name) return;
     currentAnim = name;
     animSpeed = name == "move" ? 1.4f : 1.0f;
-    skel->SetTimeScale(animSpeed);
-    skel->SetAnimation(0, name, loop);
+    animTime_ = 0;
 }
 
 void Tourist::LateUpdate() {
     const auto p = gameObject()->position();
-    if (skel) skel->sortingOrder = SortOrderFor(p.y);
+    if (!skel) return;
+    skel->sortingOrder = SortOrderFor(p.y);
+    // Every clip loops; the kit's figures face left until mirrored.
+    const auto& clip = museum_art::TouristFrames(variant, currentAnim.empty() ? "idle" : currentAnim,
+                                                 direction_ == Direction::right);
+    if (clip.frames.empty()) return;
+    animTime_ = std::fmod(animTime_ + engine::Time::deltaTime() * animSpeed, clip.length);
+    const auto n = clip.frames.size();
+    skel->sprite = clip.frames[std::min(n - 1, static_cast<std::size_t>(animTime_ / clip.length * n))];
 }
 
 void Tourist::ResetForPool() {
@@ -241,7 +248,7 @@ void Tourist::ResetForPool() {
     walkDisabled_ = false;
     gameObject()->SetPosition({0, 0, 0});
     gameObject()->SetLocalScale({1, 1, 1});
-    if (skel) skel->SetFlipX(false);
+    animTime_ = 0;
     currentAnim.clear();
     phase.clear();
     TouristManager* m = manager.get();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/player/player_info.hpp"  // Direction
-#include "engine/anim/figure_animation.hpp"
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/routine.hpp"
@@ -51,7 +50,9 @@ class Tourist : public engine::Component {
   public:
     std::set<GridCell3> reachableHallPoints;
     std::set<GridCell3> unvisitedHallPoints;
-    engine::Ref<engine::FigureAnimation> skel;
+    // The figure: the kit's tourist of this variant, its clip played as frames.
+    engine::Ref<engine::SpriteRenderer> skel;
+    int variant = 0;
     std::string currentAnim;
     float animSpeed = 1;
     static inline const std::vector<GridBoolProperty> HallWalkable{GridBoolProperty::isHallPath};
@@ -84,4 +85,5 @@ class Tourist : public engine::Component {
     engine::RoutineHandle behaviour_;
     Direction direction_ = Direction::right;
     bool walkDisabled_ = false;
+    float animTime_ = 0;
 };

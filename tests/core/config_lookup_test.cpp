@@ -1,8 +1,10 @@
 // Lookups of the configuration tables: first match, the item index, scans from the end,
 // the successor titles and the day's task draw.
 #include <gtest/gtest.h>
+#include <unistd.h>  // one directory per process: test runs of other checkouts share /tmp
 
 #include <set>
+#include <string>
 
 #include "config_test_support.hpp"
 #include "core/model/config_manager.hpp"
@@ -307,7 +309,8 @@ TEST(DialogueTable, RepeatedIdKeepsTheLaterNode) {
 
 TEST(ConfigLoading, TablesWrittenByTheImportReadBackIntoTheManager) {
     ConfigFixtureGuard guard;
-    auto dir = std::filesystem::temp_directory_path() / "seal-config-load-test";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("seal-config-load-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ConfigManager source;
     source.ItemConfigs.list = {Item(1001, ItemQuality::神话物品, 3, 9, true)};
@@ -340,7 +343,8 @@ TEST(ConfigLoading, TablesWrittenByTheImportReadBackIntoTheManager) {
 
 TEST(ConfigLoading, MissingTablesAreReportedAndLeaveTheOthersLoaded) {
     ConfigFixtureGuard guard;
-    auto dir = std::filesystem::temp_directory_path() / "seal-config-missing-test";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("seal-config-missing-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ConfigManager source;
     source.ItemConfigs.list = {Item(1)};

@@ -434,3 +434,26 @@ TEST_F(MuseumSceneTest, TouristWalks) {
         EXPECT_TRUE(t->phase.empty()) << "every hall cell unreachable: back to the pool";
     }
 }
+
+TEST_F(MuseumSceneTest, AFastTouristLandsOnEveryCellItSteps) {
+    LoadMuseum();
+    auto* tm = Find("TouristManager")->GetComponent<TouristManager>();
+    tm->StopAllRoutines();
+    Tourist* t = tm->SpawnOne();
+    ASSERT_TRUE(t);
+    // Far more than a cell a frame: without landing on its targets it would pass them.
+    t->movementSpeed = 200;
+    std::vector<engine::Vec2> steps;
+    for (int i = 0; i < 240 && !t->phase.empty(); ++i) {
+        rt->Step();
+        const auto p = t->gameObject()->position();
+        if (!t->phase.empty()) steps.push_back({p.x, p.y});
+    }
+    EXPECT_GT(steps.size(), 60u);
+    int offCell = 0;
+    for (const auto& p : steps) {
+        const WorldPoint c = PathFinder::GridToWorld(PathFinder::WorldToGrid({p.x, p.y}));
+        offCell += std::abs(c.x - p.x) > 1e-4f || std::abs(c.y - p.y) > 1e-4f;
+    }
+    EXPECT_EQ(offCell, 0) << "every step ends on a cell's centre";
+}
