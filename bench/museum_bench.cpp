@@ -1,6 +1,7 @@
 // The museum hall on the software renderer at 540 x 960: one whole frame with every area open,
-// 16 lit exhibits, 10 tourists walking and the HUD, read against BM_Floor_ThreeFramePasses/540/960
-// (floor_bench.cpp) of the same run; and the day's end by a rest, the save included.
+// 16 lit exhibits, 10 tourists walking and the HUD, against three full-frame memory passes
+// measured in the same run (x_floor); and the day's end by a rest, the save included, beside a
+// durable write of the same save bytes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/base/log.hpp"
 #include "engine/host/test_runtime.hpp"
 #include "engine/runtime/scene.hpp"
+#include "floor.hpp"
 #include "museum/booth_manager.hpp"
 #include "museum/hall/hall_layout.hpp"
 #include "museum/lobby_player.hpp"
@@ -50,6 +52,8 @@ void BM_MuseumHallFrame540x960(benchmark::State& state) {
     tourists->StopAllRoutines();
     for (int i = 0; i < 10; ++i) tourists->SpawnOne();
     rt.Step(60);  // they walk in
+    floors::FramePasses passes(kW, kH);
+    floors::VersusFloor versus(state, floors::Seconds([&] { passes.Run(); }));
     for (auto _ : state) rt.Step();
     state.counters["lit"] = lit;
     state.counters["tourists"] = tourists->currentTouristCount;
@@ -68,6 +72,11 @@ void BM_MuseumDoRestWithSave(benchmark::State& state) {
     SaveStore& store = museum_setup::StartServices();
     store.CreateNewGame(false);
     museum_setup::FillHall(*GameData::museumInfo());
+    // Beside it, the least a durable save of the same bytes takes (its file and folder flushed).
+    const std::string bytes = store.CurrentSaveText();
+    state.counters["safe_write_floor_us"] =
+        1e6 *
+        floors::Seconds([&] { floors::SafeWrite(store.SavePath().parent_path() / "floor.json", bytes); });
     for (auto _ : state) {
         state.PauseTiming();
         GameData::museumInfo()->sealValue = 60;
