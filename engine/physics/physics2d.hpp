@@ -154,7 +154,6 @@ class PhysicsWorld2D {
     // Current trigger contacts, in the order the pairs were found (creation order).
     std::vector<std::pair<Collider2D*, Collider2D*>> contacts_;
     std::uint32_t noCollide_[32] = {};
-    bool stepping_ = false;
 };
 
 }  // namespace engine

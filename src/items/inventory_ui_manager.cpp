@@ -526,7 +526,9 @@ void InventoryUIManager::SetInventoryHandleState(InventoryHandleState state) {
     if (state != _inventoryHandleState || state == InventoryHandleState::None) ClearSelection();
     _inventoryHandleState = state;
     const bool selling = state == InventoryHandleState::出售;
-    for (auto& [id, view] : itemUIDictionary) {
+    for (auto& entry : itemUIDictionary) {
+        // A plain reference: clang 14 does not capture structured bindings in lambdas.
+        auto& view = entry.second;
         if (!view) continue;
         const bool selected = std::any_of(selectSellItems.begin(), selectSellItems.end(),
                                           [&](const Ref<ItemUI>& s) { return s.get() == view.get(); });
