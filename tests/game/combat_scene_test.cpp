@@ -37,9 +37,9 @@ using engine::GameObject;
 class CombatSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ruins_setup::ResetWithTables()) GTEST_SKIP() << "imported tables not built yet";
-        SharedRandom::Seed(7);
         rt = std::make_unique<engine::TestRuntime>();
+        if (!ruins_setup::LoadTables()) GTEST_SKIP() << "imported tables not built yet";
+        SharedRandom::Seed(7);
         SaveStore& store = ruins_setup::StartServices();
         combat_scene::Register();
         SaveData& save = store.CreateNewGame(false);
@@ -48,12 +48,7 @@ class CombatSceneTest : public ::testing::Test {
         ruins_setup::FixedRun(save);
         store.SaveCurrentGame();
     }
-    void TearDown() override {
-        rt.reset();
-        GameUI::startCombat = nullptr;
-        SharedRandom::SeedFromClock();
-        ruins_setup::ResetAll();
-    }
+    void TearDown() override { rt.reset(); }
 
     void Arrive() {
         ruins_setup::Arrive(*rt);

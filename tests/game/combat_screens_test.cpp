@@ -35,15 +35,15 @@ class CombatScreens : public ::testing::TestWithParam<CombatShot> {};
 
 TEST_P(CombatScreens, LookLikeTheReference) {
     const CombatShot& c = GetParam();
-    if (!ruins_setup::ResetWithTables()) GTEST_SKIP() << "imported tables not built yet";
-    engine::Log::SetConsole(false);
-    SharedRandom::Seed(12);
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = c.width;
     options.height = c.height;
     {
         engine::TestRuntime rt(options);
+        if (!ruins_setup::LoadTables()) GTEST_SKIP() << "imported tables not built yet";
+        engine::Log::SetConsole(false);
+        SharedRandom::Seed(12);
         SaveStore& store = ruins_setup::StartServices();
         combat_scene::Register();
         SaveData& save = store.CreateNewGame(false);
@@ -64,10 +64,7 @@ TEST_P(CombatScreens, LookLikeTheReference) {
             rt.RunFor(GameData::player()->TotalAtkSpeed() + clip + 0.3);
         }
         screens::ExpectScreenLikeReference(rt, c.name, c.width, 135, 240);
-        GameUI::startCombat = nullptr;
     }
-    SharedRandom::SeedFromClock();
-    ruins_setup::ResetAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CombatScreens,

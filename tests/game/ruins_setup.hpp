@@ -30,20 +30,11 @@ inline SaveStore& StartServices() {
     return SaveLoadManager::Instance()->Store();
 }
 
-// Game state cleared and the imported tables loaded; false when they are not built yet.
-inline bool ResetWithTables() {
+// The imported tables loaded; false when they are not built yet. After the runtime is made, whose
+// start resets every process-wide state (the tables too).
+inline bool LoadTables() {
     const std::filesystem::path tables = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    ConfigManager::Reset();
     return std::filesystem::exists(tables) && ConfigManager::Instance().LoadFromDirectory(tables);
-}
-
-inline void ResetAll() {
-    ContentScenes::ClearExtensions();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    ConfigManager::Reset();
 }
 
 // The fixed run the scene tests and screenshots use: level 10101 of map 101 on seed 4242 (the
