@@ -29,6 +29,7 @@
 #include "museum/museum_script.hpp"
 #include "online/ad_services.hpp"
 #include "online/online_services.hpp"
+#include "ruins/box_manager.hpp"
 #include "ruins/game_ui.hpp"
 #include "ruins/player.hpp"
 #include "ruins/ruins_scene.hpp"
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
     combat_scene::Register();
     // After the ruins screen, so that the backpack and the prop bar join its GameUI.
     InventoryScreen::Register();
+    // After the inventory screen, so that the container panel's searching text is there.
+    box_scene::Register();
     GameUIManager::openPlayerInventory = [] { InventoryScreen::OpenRuinsBackpack(); };
     GameUIManager::openInventoryWithRuins = [](Inventory& box) { InventoryScreen::OpenRuinsContainer(box); };
     // The curator stands still while the inventory screen is open.

@@ -14,6 +14,7 @@ class Light2D;
 class OutsideCircleRenderer;
 }  // namespace engine
 class LightingControl;
+struct BoxDetails;
 
 // Feeds the fog's animation: a running clock and the base radius the fog pulses around.
 class PoisonCircleTimeController : public engine::Component {
@@ -64,6 +65,9 @@ class GameManager : public SingletonComponent<GameManager> {
     static inline std::function<bool()> pauseSource;
 
     void StartShrinkCoil();
+    // The first search of a container: its San, the explore log, the gaze roll and the save
+    // (with the containers, in box_manager.cpp). True when the San was used up.
+    bool IsFirstOpenRuins(const BoxDetails& boxDetails);
     void BackMuseum();
     bool RunEnded() const { return runEnded_; }
     // Global light colours of the calm and the gaze.
