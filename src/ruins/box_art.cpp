@@ -26,7 +26,9 @@ struct Look {
     bool star = false;    // a star mark on the lid
 };
 
-Look LookFor(std::string_view path) {
+Look LookFor(std::string_view prefabPath) {
+    // "Prefabs/GameInstance/Ruins/Box_Wood": the last part names the look.
+    const std::string_view path = prefabPath.substr(prefabPath.rfind('/') + 1);
     const Color wood = Color::Hex("#7a5232"), woodDark = Color::Hex("#3f2a19"), brass = Color::Hex("#c9a15a");
     const Color stone = Color::Hex("#6d6a63"), stoneDark = Color::Hex("#35332f");
     if (path == "Box_Safe")

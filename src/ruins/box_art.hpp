@@ -11,7 +11,8 @@ namespace box_art {
 inline constexpr int kPixelsPerUnit = 64;
 
 // A container standing on its cell: about one unit wide, its foot at the sprite's bottom centre.
-// Chosen by the kind's prefab path ("Box_Wood", "Box_Urn", …); unknown paths get the wooden chest.
+// Chosen by the last part of the kind's prefab path ("…/Box_Wood", "…/Box_Urn"); unknown ones get the
+// wooden chest.
 engine::SpritePtr ContainerSprite(std::string_view prefabPath);
 // The round search button: a magnifier on brass (safe) or on a red ground with a warning rim.
 engine::SpritePtr SearchButtonSprite(bool dangerous);

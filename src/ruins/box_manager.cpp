@@ -5,12 +5,12 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/game_state.hpp"
-#include "core/model/player_info.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/utility.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
@@ -323,9 +323,8 @@ void BoxUIManager::AfterConfirmed(engine::Ref<Box> ref) {
         Open(ref);
         return;
     }
-    GameInfo* run = GameData::gameInfo();
     const box_rules::AdvertPass pass = box_rules::TakeAdvertPass(PrivilegeManager::Instance().IsNoAds(),
-                                                                 *player, run && run->isAdFreeExperience());
+                                                                 *player, GameData::IsAdFreeExperience());
     if (pass == box_rules::AdvertPass::BossProgress) {
         // The HUD's strip shows the progress that was used up.
         if (auto* ui = GameUIManager::Instance())

@@ -1,9 +1,9 @@
 #include "ruins/test_fill_ruins_ui.hpp"
 
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
-#include "core/model/player_info.hpp"
-#include "core/model/save_store.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/save_store.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/ui/ui_build.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/player_info.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/base/json_record.hpp"
 #include "engine/base/log.hpp"
 #include "items/item_fixture.hpp"

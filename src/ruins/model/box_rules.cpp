@@ -6,10 +6,10 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/player_info.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/shared_random.hpp"
 #include "core/model/utility.hpp"
+#include "core/player/player_info.hpp"
 #include "engine/base/log.hpp"
 #include "ruins/model/ruins_rules.hpp"
 
