@@ -44,9 +44,9 @@ constexpr int kSealed = 2009;  // 净化祭匣: advert, fill to the brim
 class BoxSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        rt = std::make_unique<engine::TestRuntime>();
         if (!ruins_setup::LoadShippedTables()) GTEST_SKIP() << "imported tables not built yet";
         SharedRandom::Seed(2024);
-        rt = std::make_unique<engine::TestRuntime>();
         engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
             s.CreateObject("MainThreadExecutor")->AddComponent<MainThreadExecutor>();
             s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
@@ -98,17 +98,9 @@ class BoxSceneTest : public ::testing::Test {
     }
     void TearDown() override {
         Settings::debug = false;
-        Settings::invincible = false;
-        Settings::triggerGaze = false;
-        rt.reset();
-        ContentScenes::ClearExtensions();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-        PrivilegeManager::ResetInstance();
         GameUIManager::openInventoryWithRuins = nullptr;
         InventoryUIManager::ScreenShown() = nullptr;
-        SharedRandom::SeedFromClock();
+        rt.reset();
     }
 
     void Arrive() {

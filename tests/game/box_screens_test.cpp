@@ -31,15 +31,15 @@ class BoxScreens : public ::testing::TestWithParam<BoxShot> {};
 
 TEST_P(BoxScreens, LookLikeTheReference) {
     const BoxShot& c = GetParam();
-    if (!ruins_setup::LoadShippedTables()) GTEST_SKIP() << "imported tables not built yet";
-    engine::Log::SetConsole(false);
-    SharedRandom::Seed(12);
     engine::TestRuntime::Options options;
     options.renderer = true;
     options.width = c.width;
     options.height = c.height;
     {
         engine::TestRuntime rt(options);
+        if (!ruins_setup::LoadShippedTables()) GTEST_SKIP() << "imported tables not built yet";
+        engine::Log::SetConsole(false);
+        SharedRandom::Seed(12);
         SaveStore& store = ruins_setup::StartServices();
         InventoryScreen::Register();
         box_scene::Register();
@@ -86,12 +86,7 @@ TEST_P(BoxScreens, LookLikeTheReference) {
         }
         screens::ExpectScreenLikeReference(rt, c.name, c.width, 135, 240);
         GameUIManager::openInventoryWithRuins = nullptr;
-        ContentScenes::ClearExtensions();
     }
-    SharedRandom::SeedFromClock();
-    GameData::ResetAll();
-    EventHandler::ClearAll();
-    ConfigManager::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BoxScreens,
