@@ -153,6 +153,7 @@ Box* BoxManager::DropBox(Vector2Int cell, int code) {
         engine::Log::ErrorF("[宝箱] 找不到 code 为 {0} 的宝箱配置", data ? data->code : code);
         return nullptr;
     }
+    if (TileMapManager* tiles = TileMapManager::Instance()) tiles->DrawBox(cell.x, cell.y);
     return CreateBoxFromSave(cell, key, *data, *kind);
 }
 

@@ -45,7 +45,8 @@ class BoxManager : public SingletonComponent<BoxManager> {
     Box* CreateBoxFromSave(Vector2Int cell, const std::string& gridPos, const BoxData& boxData,
                            const BoxDetails& boxDetails);
     // A container of that kind dropped on a cell (a killed monster): the run's record (a cell
-    // keeps the record it holds) and its scene object. Nothing for an unknown kind.
+    // keeps the record it holds), its mark on the tile map and its scene object. Nothing for an
+    // unknown kind.
     Box* DropBox(Vector2Int cell, int code);
     BoxData* GetBoxDataByGridPos(const std::string& gridPos);
     Box* BoxAt(const std::string& gridPos) const;

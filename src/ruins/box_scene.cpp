@@ -4,9 +4,12 @@
 // object per container kind's prefab path.
 #include <set>
 
+#include "combat/monster.hpp"
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
 #include "core/model/scene_name.hpp"
+#include "core/model/utility.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/scene.hpp"
@@ -16,6 +19,7 @@
 #include "ruins/box_art.hpp"
 #include "ruins/box_manager.hpp"
 #include "ruins/test_fill_ruins_ui.hpp"
+#include "ruins/tile_map_manager.hpp"
 #include "ui/art_kit.hpp"
 #include "ui/shell_style.hpp"
 
@@ -168,6 +172,17 @@ void Register() {
         });
     }
     TestFillRuinsUI::RegisterPrefab();
+    // A killed monster's drop: the record, the object with its tag, the mark on the map.
+    MonsterManager::createBox = [](const std::string& gridPos, int code) {
+        CellPos cell;
+        if (!Utility::TryParseGridPos(gridPos, cell)) return;
+        if (BoxManager* boxes = BoxManager::Instance()) {
+            boxes->DropBox({cell.x, cell.y}, code);
+        } else if (GameInfo* run = GameData::gameInfo(); run && run->CreateBox(gridPos, code)) {
+            // A scene without the containers' parts still keeps the record and the map mark.
+            if (TileMapManager* tiles = TileMapManager::Instance()) tiles->DrawBox(cell.x, cell.y);
+        }
+    };
     ContentScenes::Extend(SceneNameText(SceneName::GameScene), &ExtendRuins);
 }
 

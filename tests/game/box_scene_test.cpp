@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "combat/monster.hpp"
 #include "core/content_scenes.hpp"
 #include "core/main_thread_executor.hpp"
 #include "core/model/config_manager.hpp"
@@ -346,9 +347,11 @@ TEST_F(BoxSceneTest, ADropOnACellThatHoldsAContainerReusesIt) {
     EXPECT_EQ(boxes.DropBox(cells[1], 2011), before);
     EXPECT_EQ(Run().boxKeyValuePairs.TryGet(Key(cells[1]))->code, kDanger);
     EXPECT_EQ(Find("GameScene/BoxParent")->childCount(), 3u);
-    // A free floor cell gets a new one with its label.
+    // A killed monster's drop on a free floor cell gets a new one with its label.
     const Vector2Int free{cells[0].x + 1, cells[0].y};
-    Box* dropped = boxes.DropBox(free, 2011);
+    ASSERT_TRUE(MonsterManager::createBox);
+    MonsterManager::createBox(Key(free), 2011);
+    Box* dropped = boxes.BoxAt(Key(free));
     ASSERT_NE(dropped, nullptr);
     EXPECT_EQ(dropped->boxDetails.boxName, "守望者遗骸");
     EXPECT_NE(Label(free), nullptr);
