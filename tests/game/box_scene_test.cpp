@@ -46,7 +46,7 @@ class BoxSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
         rt = std::make_unique<engine::TestRuntime>();
-        if (!ruins_setup::LoadShippedTables()) GTEST_SKIP() << "imported tables not built yet";
+        if (!ruins_setup::LoadTables()) GTEST_SKIP() << "imported tables not built yet";
         SharedRandom::Seed(2024);
         engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
             s.CreateObject("MainThreadExecutor")->AddComponent<MainThreadExecutor>();

@@ -37,7 +37,7 @@ TEST_P(BoxScreens, LookLikeTheReference) {
     options.height = c.height;
     {
         engine::TestRuntime rt(options);
-        if (!ruins_setup::LoadShippedTables()) GTEST_SKIP() << "imported tables not built yet";
+        if (!ruins_setup::LoadTables()) GTEST_SKIP() << "imported tables not built yet";
         engine::Log::SetConsole(false);
         SharedRandom::Seed(12);
         SaveStore& store = ruins_setup::StartServices();

@@ -20,13 +20,6 @@
 
 namespace ruins_setup {
 
-// The shipped tables loaded (after the runtime, whose start resets every process-wide state);
-// false when the content import has not run yet (the caller skips).
-inline bool LoadShippedTables() {
-    const std::filesystem::path tables = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
-    return std::filesystem::exists(tables) && ConfigManager::Instance().LoadFromDirectory(tables);
-}
-
 inline SaveStore& StartServices() {
     engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
         s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
