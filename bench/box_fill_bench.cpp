@@ -13,8 +13,9 @@
 namespace {
 
 bool LoadTables() {
-    engine::Log::SetConsole(false);
     engine::ResetAll();
+    // Rolling a kind without affixes logs a warning per item; the console would dominate.
+    engine::Log::SetConsole(false);
     SharedRandom::Seed(7);
     const auto dir = std::filesystem::path(SEAL_BINARY_DIR) / "content" / "tables";
     return std::filesystem::exists(dir) && ConfigManager::Instance().LoadFromDirectory(dir);

@@ -45,12 +45,23 @@ Inventory NewContents(const BoxDetails& kind) {
     return inv;
 }
 
+namespace {
+
+// Every cell of the item as not yet revealed (the cells of a new item are its own records).
+void MarkUnrevealed(const Inventory& inventory, const InventoryItem& root) {
+    for (int x = root.RootX; x < root.RootX + root.Width(); ++x)
+        for (int y = root.RootY; y < root.RootY + root.Height(); ++y)
+            if (InventoryItemPtr cell = inventory.GetItem(x, y)) cell->SetLoadEnd(false);
+}
+
+}  // namespace
+
 InventoryItemPtr PlaceNewItem(Inventory& inventory, const ItemDetails& item, GridCell cell, bool rotated) {
     const int w = rotated ? item.height : item.width;
     const int h = rotated ? item.width : item.height;
     InventoryItemPtr root =
         inventory.Place(item.code, w, h, cell.x, cell.y, rotated, ItemProperty::Create(item.code));
-    if (root) inventory.SetItemLoadEndByUniqueID(root->UniqueID(), false);
+    if (root) MarkUnrevealed(inventory, *root);
     return root;
 }
 
@@ -108,7 +119,7 @@ Inventory* CreateBoxItemsFillAll(GameInfo& run, const std::string& gridPos, cons
         auto [ok, root] = inventory.QuickPlaceFirstItemGuaranteed(item->code, item->width, item->height,
                                                                   false, ItemProperty::Create(item->code));
         if (ok && root) {
-            inventory.SetItemLoadEndByUniqueID(root->UniqueID(), false);
+            MarkUnrevealed(inventory, *root);
             engine::Log::Info("放入神话物品成功 " + item->itemName);
         }
     }
