@@ -444,3 +444,39 @@ TEST_F(BoxSceneTest, TheTestFillPanelFillsTheNextContainerWithItsCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoxSceneTest, TheTestPanelChangesSanAndHpStartsTheGazeAndMakesAFreshRun) {
+    Settings::debug = true;
+    Arrive();
+    Curator().sanValue = 50;
+    auto press = [&](const char* name) {
+        GameObject* screen = GlobalHintManager::Instance()->TestFillItem();
+        ASSERT_NE(screen, nullptr);
+        rt->Step(1);
+        screen->FindChild(name)->GetComponent<engine::Button>()->Press();
+        rt->Step(1);
+    };
+    press("AddSanBtn");
+    EXPECT_EQ(Curator().sanValue, 60);
+    press("ReduceSanBtn");
+    press("ReduceSanBtn");
+    EXPECT_EQ(Curator().sanValue, 40);
+    const float hp = Curator().hpValue;
+    press("ReduceHpBtn");
+    EXPECT_FLOAT_EQ(Curator().hpValue, hp - 10);
+    engine::LogCapture log;
+    press("ShrinkCoilBtn");
+    EXPECT_TRUE(Run().isShrinkCoil);
+    EXPECT_EQ(log.Count("[存档] 已保存"), 1);
+    press("CreateMapBtn");
+    ASSERT_NE(GameData::gameInfo(), nullptr);
+    EXPECT_FALSE(GameData::gameInfo()->isShrinkCoil);
+    EXPECT_EQ(Curator().behaviorStatus, PlayerBehaviorStatus::探索);
+    EXPECT_EQ(Curator().playerWorldPos.x, 0);
+    EXPECT_EQ(log.Count("[存档] 已保存"), 2);
+    EXPECT_EQ(Find("Persistent/GlobalHintManager/Screens/TestFillRuinsUI"), nullptr);
+}
+
+}  // namespace
