@@ -116,7 +116,7 @@ void Runtime::Frame(double measuredDelta) {
     });
     w.frameHooks[static_cast<int>(FramePhase::AfterLateUpdate)].Call();
 
-    Render(true);
+    if (w.drawFrames) Render(true);
 
     w.ProcessDestroyQueue();
     w.ProcessPendingUnloads();
@@ -160,6 +160,7 @@ void Runtime::ResetAll() {
     w.quit = false;
     w.exitCode = 0;
     w.headless = false;
+    w.drawFrames = true;
     w.queuedEvents.clear();
     w.eventListeners.Clear();
     w.fixedHooks.Clear();
@@ -193,6 +194,9 @@ bool Runtime::QuitRequested() { return World::Get().quit; }
 int Runtime::ExitCode() { return World::Get().exitCode; }
 void Runtime::SetHeadless(bool headless) { World::Get().headless = headless; }
 bool Runtime::IsHeadless() { return World::Get().headless; }
+
+void Runtime::SetDrawFrames(bool draw) { World::Get().drawFrames = draw; }
+bool Runtime::DrawsFrames() { return World::Get().drawFrames; }
 
 void Runtime::QueueEvent(const SDL_Event& event) { World::Get().queuedEvents.push_back(event); }
 

@@ -43,6 +43,10 @@ class Runtime {
 
     static void SetHeadless(bool headless);
     static bool IsHeadless();
+    // Off: frames run every update but draw nothing (a long headless soak of the logic alone).
+    // Render() itself still draws, so a screenshot can be taken.
+    static void SetDrawFrames(bool draw);
+    static bool DrawsFrames();
 
     // Events: SDL events are polled at the start of a frame (when SDL's event system runs) and
     // queued ones after them; each goes to Input, then to the listeners in order.

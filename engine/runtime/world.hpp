@@ -146,6 +146,7 @@ struct World {
     bool quit = false;
     int exitCode = 0;
     bool headless = false;
+    bool drawFrames = true;
     std::vector<SDL_Event> queuedEvents;
     HookList<std::function<void(const SDL_Event&)>> eventListeners;
     HookList<std::function<void(float)>> fixedHooks;

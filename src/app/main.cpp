@@ -6,11 +6,14 @@
 //   --art-sheet FILE.png                  writes the contact sheet of every picture and clip frame, then
 //   exits
 //   --ad-seconds S                        length of the local advert video (default 5)
+//   --autoplay POLICY --days N [--report FILE] [--no-render]   the game plays itself (src/autoplay)
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "autoplay/bot.hpp"
 #include "combat/combat_scene.hpp"
 #include "core/content_scenes.hpp"
 #include "core/model/config_manager.hpp"
@@ -84,7 +87,15 @@ int main(int argc, char** argv) {
                               {"--taptap", "接入商店平台"},
                               {"--art-sheet", "把全部美术写成一张总览图后退出"}})
         engine::CommandLine::RegisterFlag(flag, help);
+    autoplay::RegisterFlags();
     engine::CommandLine cmd = engine::CommandLine::Parse(argc, argv);
+    std::string autoplayError;
+    const std::optional<autoplay::Options> autoplayOptions = autoplay::ReadOptions(cmd, &autoplayError);
+    if (autoplayOptions && !cmd.script.empty()) autoplayError = "--autoplay 不能与 --script 同时使用";
+    if (!autoplayError.empty()) {
+        engine::Log::Error(autoplayError);
+        return 2;
+    }
     const fs::path exe = ExecutablePath(argv[0]);
 
     Settings::debug = cmd.Has("--debug");
@@ -144,5 +155,6 @@ int main(int argc, char** argv) {
     SaveStore::WriteFailureNotice() = [](const std::string& notice) {
         if (auto* hints = GlobalHintManager::Instance()) hints->ShowHint(notice);
     };
+    if (autoplayOptions) autoplay::Start(*autoplayOptions);
     return app.Run();
 }

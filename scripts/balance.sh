@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Lets the game play itself under every policy over several seeds and writes docs/balance.md:
+# the survival table, one plot per policy (drawn by the game) and the wall time per day.
+#   scripts/balance.sh [DAYS [SEEDS]]          default 28 days, 5 seeds
+# Environment: POLICIES="careful greedy idle random", JOBS=3 runs at once, NO_RENDER=1 to skip
+# drawing, GAME=path of the game binary, OUT=work directory (default build/balance).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+DAYS=${1:-28}
+SEEDS=${2:-5}
+POLICIES=${POLICIES:-"careful greedy idle random"}
+JOBS=${JOBS:-3}
+GAME=${GAME:-build/release/seal-museum}
+OUT=${OUT:-build/balance}
+command -v jq >/dev/null || { echo "jq is missing: scripts/setup.sh installs it" >&2; exit 1; }
+[ -x "$GAME" ] || { echo "no game at $GAME: build it first (scripts/setup.sh release)" >&2; exit 1; }
+
+rm -rf "$OUT"
+mkdir -p "$OUT" docs/balance
+render=()
+[ "${NO_RENDER:-0}" = 1 ] && render=(--no-render)
+
+jobs_file="$OUT/jobs.txt"
+: >"$jobs_file"
+for p in $POLICIES; do
+  for s in $(seq 1 "$SEEDS"); do echo "$p $s" >>"$jobs_file"; done
+done
+
+run_one() {
+  local p=$1 s=$2 dir="$OUT/$1-$2"
+  mkdir -p "$dir/data"
+  if "$GAME" --autoplay "$p" --days "$DAYS" --seed "$s" --data-dir "$dir/data" \
+       --report "$dir/report.json" "${render[@]}" >"$dir/out.txt" 2>&1; then
+    echo "$p seed $s: ok"
+  else
+    echo "$p seed $s: FAILED (see $dir/out.txt)"
+  fi
+}
+export -f run_one
+export OUT GAME DAYS
+render_arg="${render[*]:-}"
+export render_arg
+start=$(date +%s)
+xargs -P "$JOBS" -L 1 bash -c 'render=($render_arg); run_one "$0" "$1"' <"$jobs_file"
+wall=$(( $(date +%s) - start ))
+
+md=docs/balance.md
+{
+  echo "# Balance report"
+  echo
+  echo "The game played itself from a new game through its own screens (\`seal-museum --autoplay\`),"
+  echo "$DAYS in-game days per run, seeds 1 to $SEEDS, $( [ -n "$render_arg" ] && echo "without drawing" || echo "drawing every frame" )."
+  echo "Written by \`scripts/balance.sh $DAYS $SEEDS\` on $(date -u +%Y-%m-%d) in ${wall} s of wall time ($JOBS runs at once)."
+  echo
+  echo "| policy | runs | checks held | game over (runs) | game over on day (mean) | days of the first curator (mean, min–max) | curators (mean) | coins on the last day (mean) | seal on the last day (mean) | wall s per day (mean) | worst frame ms |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|"
+  for p in $POLICIES; do
+    reports=("$OUT/$p"-*/report.json)
+    have=()
+    for r in "${reports[@]}"; do [ -f "$r" ] && have+=("$r"); done
+    if [ ${#have[@]} -eq 0 ]; then
+      echo "| $p | 0 | no report | | | | | | | | |"
+      continue
+    fi
+    jq -s -r --arg p "$p" '
+      def mean(f): (map(f) | if length == 0 then null else (add / length * 10 | round / 10) end);
+      [ length,
+        (map(select(.ok)) | length),
+        (map(select(.gameOverDay != null)) | length),
+        (map(select(.gameOverDay != null)) | mean(.gameOverDay)),
+        mean(.curators[0].daysSurvived),
+        (map(.curators[0].daysSurvived) | min),
+        (map(.curators[0].daysSurvived) | max),
+        mean(.curators | length),
+        mean(.days[-1].coins // 0),
+        mean(.days[-1].seal // 0) ] as $v
+      | "| \($p) | \($v[0]) | \($v[1]) of \($v[0]) | \($v[2]) | \($v[3] // "–") | \($v[4]) (\($v[5])–\($v[6])) | \($v[7]) | \($v[8]) | \($v[9]) |"
+    ' "${have[@]}" | tr -d '\n'
+    # Timings come from the runs' logs, not the reports (they differ from run to run).
+    per_day=$(cat "$OUT/$p"-*/data/log.txt 2>/dev/null | grep -o '每天 [0-9.]* 秒' | awk '{s+=$2; n++} END {if (n) printf "%.2f", s/n; else printf "–"}')
+    worst=$(cat "$OUT/$p"-*/data/log.txt 2>/dev/null | grep -o '最慢一帧 [0-9.]* 毫秒' | awk '{if ($2>m) m=$2} END {printf "%.0f", m}')
+    echo " $per_day | $worst |"
+    cp "$OUT/$p-1/report.png" "docs/balance/$p.png" 2>/dev/null || true
+  done
+  echo
+  echo "Failures (every check that did not hold):"
+  echo
+  found=0
+  for r in "$OUT"/*/report.json; do
+    [ -f "$r" ] || continue
+    jq -r '.failures[] as $f | "- \(.policy) seed \(.seed): \($f)"' "$r" && true
+    [ "$(jq '.failures | length' "$r")" -gt 0 ] && found=1
+  done
+  [ $found = 0 ] && echo "- none"
+  echo
+  echo "Actions a policy wanted that the game did not offer at the time of the run:"
+  echo
+  jq -s -r 'map(.policy as $p | .skipped[] | "\($p): \(.)") | unique | .[] | "- " + .' "$OUT"/*/report.json
+  echo
+  for p in $POLICIES; do
+    [ -f "docs/balance/$p.png" ] && echo "![$p, seed 1](balance/$p.png)"
+  done
+  echo
+  echo "## What the numbers say"
+  echo
+  echo "(Written by hand below this line after each run.)"
+} >"$md.new"
+# Keep the hand-written reading of the numbers across runs.
+if [ -f "$md" ] && grep -q '^(Written by hand below this line' "$md"; then
+  sed -n '/^(Written by hand below this line/,$p' "$md" | tail -n +2 >>"$md.new"
+fi
+mv "$md.new" "$md"
+echo "wrote $md ($wall s)"

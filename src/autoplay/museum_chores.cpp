@@ -1,0 +1,164 @@
+#include "autoplay/museum_chores.hpp"
+
+#include <fmt/format.h>
+
+#include "autoplay/bot.hpp"
+#include "engine/runtime/object.hpp"
+#include "engine/text/rich_text.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace autoplay {
+
+namespace {
+
+constexpr int kCaseCount = 16;
+constexpr int kLockedAreas = 3;
+constexpr const char* kBackpackBtn = "MuseumScene/Canvas/MuseumUI/BackpackBtn";
+constexpr const char* kInventoryUI = "MuseumScene/Canvas/InventoryUI";
+constexpr const char* kBackpackItems = "MuseumScene/Canvas/InventoryUI/PlayerInventory/Items";
+constexpr const char* kBatchSellBtn = "MuseumScene/Canvas/InventoryUI/BatchSellBtn";
+constexpr const char* kBatchSellConfirm = "MuseumScene/Canvas/InventoryUI/BatchSellUI/SellBtn";
+constexpr const char* kSellPopupConfirm = "Persistent/GlobalHintManager/Screens/ItemPopupUI/ConfirmBtn";
+constexpr const char* kPlacePanel = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI";
+constexpr const char* kPlaceFirst =
+    "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_0/ExhibitBtn";
+constexpr const char* kPlaceClose = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/CloseBtn";
+constexpr const char* kSetOut = "MuseumScene/Canvas/MuseumUI/CentreBtn";
+constexpr const char* kTaskSubmit = "MuseumScene/Canvas/TaskUI/SubmitBtn";
+constexpr const char* kTaskFill = "MuseumScene/Canvas/TaskUI/FillBtn";
+
+std::string CaseButton(int id) {
+    return fmt::format("MuseumScene/Canvas/BoothMarkers/Booth_{0}/NoneHint/AddBtn", id);
+}
+std::string UnlockButton(int area) {
+    return fmt::format("MuseumScene/Canvas/HallMarkers/LockArea_{0}/UnlockBtn", area);
+}
+
+}  // namespace
+
+std::optional<long long> MuseumChores::ShownNumber(const std::string& path) {
+    engine::GameObject* o = engine::GameObject::Find(path);
+    if (!o) return std::nullopt;
+    auto* t = o->GetComponent<engine::Text>();
+    if (!t) t = o->GetComponentInChildren<engine::Text>();
+    if (!t) return std::nullopt;
+    long long n = 0;
+    bool any = false;
+    for (char c : engine::StripRichText(t->text)) {
+        if (c >= '0' && c <= '9') {
+            n = n * 10 + (c - '0');
+            any = true;
+        } else if (c != ',' && any) {
+            break;
+        }
+    }
+    return any ? std::optional(n) : std::nullopt;
+}
+
+std::optional<std::string> MuseumChores::EmptyCaseButton() const {
+    for (int id = 1; id <= kCaseCount; ++id)
+        if (Bot::Tappable(CaseButton(id))) return CaseButton(id);
+    return std::nullopt;
+}
+
+engine::Routine MuseumChores::ClosePanel() {
+    if (Bot::Shown(kPlacePanel)) co_await bot_.Tap(kPlaceClose);
+}
+
+engine::Routine MuseumChores::ExhibitOne() {
+    placed_ = false;
+    auto button = EmptyCaseButton();
+    if (!button) co_return;
+    co_await bot_.Tap(*button);
+    co_await bot_.Wait(0.2);
+    if (Bot::Tappable(kPlaceFirst)) {
+        bot_.Note("展出：" + *button);
+        co_await bot_.Tap(kPlaceFirst);
+        co_await bot_.Wait(0.2);
+        placed_ = !bot_.failed();
+    }
+    co_await ClosePanel();
+}
+
+engine::Routine MuseumChores::ExhibitAll() {
+    for (int i = 0; i < kCaseCount && !bot_.failed(); ++i) {
+        co_await ExhibitOne();
+        if (!placed_) co_return;
+    }
+}
+
+engine::Routine MuseumChores::OpenAndCloseCase() {
+    auto button = EmptyCaseButton();
+    if (!button) co_return;
+    co_await bot_.Tap(*button);
+    co_await bot_.Wait(0.2);
+    co_await ClosePanel();
+}
+
+engine::Routine MuseumChores::PeekBackpack() {
+    if (!Bot::Tappable(kBackpackBtn)) co_return;
+    co_await bot_.Tap(kBackpackBtn);
+    co_await bot_.Wait(0.3);
+    co_await bot_.PressKey("Escape");
+    co_await bot_.Wait(0.3);
+    if (Bot::Shown(kInventoryUI)) bot_.Fail("Escape 没有关闭背包");
+}
+
+engine::Routine MuseumChores::SellSurplus() {
+    if (!Bot::Tappable(kBackpackBtn)) co_return;
+    co_await bot_.Tap(kBackpackBtn);
+    co_await bot_.Wait(0.3);
+    std::vector<std::string> cells;
+    if (engine::GameObject* items = engine::GameObject::Find(kBackpackItems))
+        for (std::size_t i = 0; i < items->childCount() && cells.size() < 3; ++i) {
+            engine::GameObject* c = items->GetChild(i);
+            std::string path = std::string(kBackpackItems) + "/" + c->name();
+            if (c->name().rfind("Item_", 0) == 0 && Bot::Tappable(path)) cells.push_back(path);
+        }
+    if (!cells.empty() && Bot::Tappable(kBatchSellBtn)) {
+        co_await bot_.Tap(kBatchSellBtn);
+        for (const std::string& cell : cells) co_await bot_.Tap(cell);
+        co_await bot_.Tap(kBatchSellConfirm);
+        co_await bot_.Wait(0.2);
+        if (Bot::Tappable(kSellPopupConfirm)) {
+            bot_.Note(fmt::format("出售 {0} 件", cells.size()));
+            co_await bot_.Tap(kSellPopupConfirm, Flow::Sell);
+        }
+    }
+    co_await bot_.PressKey("Escape");
+    co_await bot_.Wait(0.3);
+}
+
+engine::Routine MuseumChores::UnlockAreas() {
+    for (int area = 1; area <= kLockedAreas && !bot_.failed(); ++area) {
+        const std::string button = UnlockButton(area);
+        if (!Bot::Tappable(button)) continue;
+        const auto price = ShownNumber(button);
+        const auto h = bot_.Count();
+        if (!price || !h || h->coins < static_cast<double>(*price)) continue;
+        bot_.Note(fmt::format("解锁第{0}区，花费 {1}", area, *price));
+        co_await bot_.Tap(button);
+        co_await bot_.Tap(paths::kPopupConfirm, Flow::Spend);
+        co_await bot_.Wait(0.3);
+    }
+}
+
+engine::Routine MuseumChores::SubmitTask(bool topUpWithCoins) {
+    if (!engine::GameObject::Find(kTaskSubmit, true)) {
+        bot_.Skip("提交今日任务");
+        co_return;
+    }
+    if (topUpWithCoins && Bot::Tappable(kTaskFill)) co_await bot_.Tap(kTaskFill, Flow::Spend);
+    if (Bot::Tappable(kTaskSubmit)) co_await bot_.Tap(kTaskSubmit, Flow::Submit);
+}
+
+engine::Routine MuseumChores::Explore(ExploreStyle) {
+    if (!engine::GameObject::Find(kSetOut, true)) {
+        bot_.Skip("出发探索废墟");
+        co_return;
+    }
+    bot_.Skip("出发探索废墟");
+    co_return;
+}
+
+}  // namespace autoplay

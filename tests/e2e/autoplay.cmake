@@ -1,0 +1,15 @@
+# The game plays itself for a few days through its screens, each run twice with the same seed:
+# every check holds and both runs write the same report byte for byte.
+set(SEAL_AUTOPLAY_DRIVER ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/autoplay_driver.cmake)
+
+function(seal_autoplay_test policy seed days)
+  add_test(NAME e2e.autoplay_${policy}
+           COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:seal-museum> -DDIR=${CMAKE_BINARY_DIR}/e2e/autoplay_${policy}
+                   -DPOLICY=${policy} -DSEED=${seed} -DDAYS=${days} ${ARGN} -P ${SEAL_AUTOPLAY_DRIVER})
+  set_tests_properties(e2e.autoplay_${policy} PROPERTIES TIMEOUT 600 LABELS e2e)
+endfunction()
+
+# Lying flat from a new game: seal 50 → 20 → broken on the second day.
+seal_autoplay_test(idle 11 3 -DEXPECT_GAME_OVER=2)
+seal_autoplay_test(careful 12 3)
+seal_autoplay_test(random 13 3 -DNO_RENDER=ON)
