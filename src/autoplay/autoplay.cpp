@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "autoplay/bot.hpp"
-#include "engine/runtime/app.hpp"
+#include "engine/host/app.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/runtime/runtime.hpp"
 

@@ -8,12 +8,15 @@
 #include <mutex>
 #include <system_error>
 
-#include "core/model/game_data.hpp"
-#include "core/model/save_data.hpp"
-#include "core/model/save_store.hpp"
+#include "autoplay/museum_chores.hpp"
+#include "autoplay/ruins_trip.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
+#include "core/save/save_data.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
-#include "engine/runtime/app.hpp"
+#include "engine/host/app.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/scene.hpp"
@@ -23,7 +26,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "museum/model/museum_info.hpp"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +79,11 @@ Bot::Bot(Options options, std::unique_ptr<Policy> policy)
         std::lock_guard lock(frames_->errorsMutex);
         errors_.emplace_back(line);
     });
+    // The save already there was not written by this run; its own saves are checked.
+    std::error_code ec;
+    const fs::path file = engine::files::InData(SaveStore::SAVE_FILE);
+    frames_->saveTime = fs::last_write_time(file, ec);
+    if (!ec) frames_->saveSize = fs::file_size(file, ec);
     frameHook_ = engine::Runtime::AddFrameHook(engine::FramePhase::AfterEvents, [this] { OnFrame(); });
 }
 
@@ -347,8 +354,21 @@ engine::Routine Bot::Main() {
     engine::Log::InfoF("{0} 开始：策略 {1}，{2} 天，种子 {3}，{4}", kLogPrefix, options_.policy,
                        options_.days, options_.seed, options_.render ? "渲染" : "不渲染");
     const double start = engine::Time::unscaledTimeAsDouble();
-    co_await engine::WaitUntil{
-        [start] { return Tappable(paths::kRest) || engine::Time::unscaledTimeAsDouble() - start > 30; }};
+    co_await engine::WaitUntil{[start] {
+        return Tappable(paths::kRest) || ActiveScene() == "GameScene" ||
+               engine::Time::unscaledTimeAsDouble() - start > 30;
+    }};
+    // A save of a curator out exploring starts in the ruins: the bot walks home first.
+    if (ActiveScene() == "GameScene") {
+        const std::optional<Holdings> out = Count();
+        if (out) ledger_.Start(*out);
+        curatorUids_ = {out ? out->curatorUid : std::string()};
+        report_.curators.push_back({1, 0, false});
+        Note("存档在废墟中，先回博物馆");
+        RuinsTrip trip(*this, ExploreStyle::Careful);
+        co_await trip.ComeHome();
+        report_.curators.clear();
+    }
     const std::optional<Holdings> first = Count();
     if (!Tappable(paths::kRest) || !first) {
         Fail("30 秒内没有进入博物馆（当前场景 " + ActiveScene() + "）");

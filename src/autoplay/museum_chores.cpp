@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "autoplay/bot.hpp"
+#include "autoplay/ruins_trip.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/text/rich_text.hpp"
 #include "engine/ui/graphic.hpp"
@@ -152,13 +153,13 @@ engine::Routine MuseumChores::SubmitTask(bool topUpWithCoins) {
     if (Bot::Tappable(kTaskSubmit)) co_await bot_.Tap(kTaskSubmit, Flow::Submit);
 }
 
-engine::Routine MuseumChores::Explore(ExploreStyle) {
-    if (!engine::GameObject::Find(kSetOut, true)) {
+engine::Routine MuseumChores::Explore(ExploreStyle style) {
+    if (!Bot::Tappable(kSetOut)) {
         bot_.Skip("出发探索废墟");
         co_return;
     }
-    bot_.Skip("出发探索废墟");
-    co_return;
+    RuinsTrip trip(bot_, style);
+    co_await trip.Run();
 }
 
 }  // namespace autoplay

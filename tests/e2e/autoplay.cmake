@@ -2,14 +2,16 @@
 # every check holds and both runs write the same report byte for byte.
 set(SEAL_AUTOPLAY_DRIVER ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/autoplay_driver.cmake)
 
-function(seal_autoplay_test policy seed days)
-  add_test(NAME e2e.autoplay_${policy}
-           COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:seal-museum> -DDIR=${CMAKE_BINARY_DIR}/e2e/autoplay_${policy}
+function(seal_autoplay_test name policy seed days)
+  add_test(NAME e2e.autoplay_${name}
+           COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:seal-museum> -DDIR=${CMAKE_BINARY_DIR}/e2e/autoplay_${name}
                    -DPOLICY=${policy} -DSEED=${seed} -DDAYS=${days} ${ARGN} -P ${SEAL_AUTOPLAY_DRIVER})
-  set_tests_properties(e2e.autoplay_${policy} PROPERTIES TIMEOUT 600 LABELS e2e)
+  set_tests_properties(e2e.autoplay_${name} PROPERTIES TIMEOUT 600 LABELS e2e)
 endfunction()
 
 # Lying flat from a new game: seal 50 → 20 → broken on the second day.
-seal_autoplay_test(idle 11 3 -DEXPECT_GAME_OVER=2)
-seal_autoplay_test(careful 12 3)
-seal_autoplay_test(random 13 3 -DNO_RENDER=ON)
+seal_autoplay_test(idle idle 11 3 -DEXPECT_GAME_OVER=2)
+seal_autoplay_test(careful careful 12 3)
+seal_autoplay_test(random random 13 3 -DNO_RENDER=ON)
+# A save of a curator out exploring: the bot walks to an exit along a found path and goes home.
+seal_autoplay_test(from_ruins idle 14 1 -DSAVE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/ruins_run_save.json)

@@ -1,6 +1,7 @@
 # Runs one autoplay twice on fresh data directories with the same seed: both runs pass, both
 # reports are the same bytes, and the report says what was expected of it.
 #   -DGAME=exe -DDIR=dir -DPOLICY=name -DSEED=n -DDAYS=n [-DEXPECT_GAME_OVER=day] [-DNO_RENDER=ON]
+#   [-DSAVE=save.json: the game starts from it]
 set(extra)
 if(NO_RENDER)
   list(APPEND extra --no-render)
@@ -8,6 +9,9 @@ endif()
 file(REMOVE_RECURSE "${DIR}")
 foreach(run 1 2)
   file(MAKE_DIRECTORY "${DIR}/run${run}")
+  if(SAVE)
+    file(COPY_FILE "${SAVE}" "${DIR}/run${run}/game_save.json")
+  endif()
   execute_process(COMMAND "${GAME}" --autoplay ${POLICY} --days ${DAYS} --seed ${SEED} --data-dir "${DIR}/run${run}"
                           --report "${DIR}/report${run}.json" ${extra}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
