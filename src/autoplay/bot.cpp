@@ -149,6 +149,8 @@ void Bot::CheckAfterAction(Flow flow) {
     CheckErrors();
     const std::optional<Holdings> h = Count();
     if (!h) return;
+    // A death empties the backpack before the next curator arrives.
+    if (Shown("Persistent/GlobalHintManager/Screens/PlayerDeathUI")) flow = Flow::Anything;
     if (h->curatorUid != curatorUids_.back()) {
         // A new curator: the one before is gone, and what the run carried with them.
         curatorUids_.push_back(h->curatorUid);
@@ -230,7 +232,8 @@ void Bot::Skip(std::string_view what) {
 
 // ---- what a player does -------------------------------------------------------------------------------
 
-engine::Routine Bot::RunLine(std::string line, Flow flow) {
+engine::Routine Bot::RunLine(std::string line, Flow flow, bool mayFail) {
+    lastLineFailed_ = false;
     if (failed()) co_return;
     engine::ScriptRunner runner;
     std::string error;
@@ -240,19 +243,36 @@ engine::Routine Bot::RunLine(std::string line, Flow flow) {
     }
     runner.Start();
     while (!runner.finished()) co_await engine::NextFrame{};
-    // The runner logged its failure as an error; it is this action's fault, said once.
+    // The runner logged its failure as an error; it is this action's outcome, said once.
     if (runner.failed()) {
-        std::lock_guard lock(frames_->errorsMutex);
-        errors_.clear();
-        Fail("操作失败：" + runner.failure());
-        co_return;
+        {
+            std::lock_guard lock(frames_->errorsMutex);
+            errors_.clear();
+        }
+        lastLineFailed_ = true;
+        if (!mayFail) {
+            Fail("操作失败：" + runner.failure());
+            co_return;
+        }
+        Note("操作未完成：" + runner.failure());
     }
     CheckAfterAction(flow);
+}
+
+engine::Routine Bot::SkipDialogue() {
+    const std::string skip = ActiveScene() + "/DialogueCanvas/DialogueUI/SkipBtn";
+    if (!Tappable(skip)) co_return;
+    Note("跳过剧情对话");
+    co_await RunLine("click " + Quote(skip), Flow::Keep);
+    co_await engine::NextFrame{};
 }
 
 engine::Routine Bot::WaitTappable(std::string path) {
     const double start = engine::Time::unscaledTimeAsDouble();
     while (!Tappable(path)) {
+        co_await SkipDialogue();
+        if (failed()) co_return;
+        if (Tappable(path)) break;
         if (engine::Time::unscaledTimeAsDouble() - start > kBlockedLimit) {
             std::string cover = "无";
             engine::GameObject* o = engine::GameObject::Find(path);
@@ -286,8 +306,14 @@ engine::Routine Bot::LongPressDrag(std::string from, std::string to, Flow flow) 
     co_await RunLine("long-press-drag " + Quote(from) + " " + Quote(to) + " 0.5", flow);
 }
 
-engine::Routine Bot::WalkTo(int x, int y, Flow flow) {
-    co_await RunLine(fmt::format("walk-to {0} {1} 60", x, y), flow);
+engine::Routine Bot::WalkTo(int x, int y, bool interruptible) {
+    arrived_ = false;
+    if (failed()) co_return;
+    co_await SkipDialogue();
+    // Walking picks things up (orbs, a fight's reward) but never loses any.
+    co_await RunLine(fmt::format("walk-to {0} {1} {2}", x, y, interruptible ? 20 : 60), Flow::Gain,
+                     interruptible);
+    arrived_ = !failed() && !lastLineFailed_;
 }
 
 engine::Routine Bot::PressKey(std::string key, Flow flow) { co_await RunLine("press " + Quote(key), flow); }

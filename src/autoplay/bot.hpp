@@ -73,7 +73,12 @@ class Bot {
     engine::Routine Tap(std::string path, Flow flow = Flow::Keep);
     engine::Routine Drag(std::string from, std::string to, Flow flow = Flow::Keep);
     engine::Routine LongPressDrag(std::string from, std::string to, Flow flow = Flow::Keep);
-    engine::Routine WalkTo(int x, int y, Flow flow = Flow::Keep);
+    // Along a found path. Interruptible: a walk that stops short (a fight on the way) is no
+    // failure; arrived() says whether it got there.
+    engine::Routine WalkTo(int x, int y, bool interruptible = false);
+    bool arrived() const { return arrived_; }
+    // The checks after something the game did by itself (a fight that ended, a death).
+    void Settle(Flow flow) { CheckAfterAction(flow); }
     engine::Routine PressKey(std::string key, Flow flow = Flow::Keep);
     engine::Routine Wait(double seconds);
     // Rest when today's task is done, else lie flat; waits for the settlement and the museum's
@@ -100,7 +105,9 @@ class Bot {
     int day() const { return day_; }
 
   private:
-    engine::Routine RunLine(std::string line, Flow flow);
+    engine::Routine RunLine(std::string line, Flow flow, bool mayFail = false);
+    // A story dialogue over the screen: skipped as a player in a hurry would.
+    engine::Routine SkipDialogue();
     engine::Routine WaitTappable(std::string path);
     void CheckAfterAction(Flow flow);
     void CheckSaveFile();
@@ -116,6 +123,8 @@ class Bot {
     Report report_;
     Ledger ledger_;
     int day_ = 0;
+    bool arrived_ = false;
+    bool lastLineFailed_ = false;
     int dayActions_ = 0;
     std::string lastSettlement_;
     std::vector<std::string> curatorUids_;

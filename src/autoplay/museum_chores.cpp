@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+#include <string>
+
 #include "autoplay/bot.hpp"
 #include "autoplay/ruins_trip.hpp"
 #include "engine/runtime/object.hpp"
@@ -25,8 +28,39 @@ constexpr const char* kPlaceFirst =
     "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_0/ExhibitBtn";
 constexpr const char* kPlaceClose = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/CloseBtn";
 constexpr const char* kSetOut = "MuseumScene/Canvas/MuseumUI/CentreBtn";
+constexpr const char* kTaskFold = "MuseumScene/Canvas/TaskUI/FoldBtn";
+constexpr const char* kTaskPanel = "MuseumScene/Canvas/TaskUI/TaskPanel";
 constexpr const char* kTaskSubmit = "MuseumScene/Canvas/TaskUI/SubmitBtn";
 constexpr const char* kTaskFill = "MuseumScene/Canvas/TaskUI/FillBtn";
+constexpr const char* kItemPopup = "Persistent/GlobalHintManager/Screens/ItemPopupUI";
+constexpr int kTaskLevels = 3;
+
+std::string TaskCard(int level) { return fmt::format("{0}/TaskDetailsUI{1}", kTaskPanel, level); }
+
+// Every line of a task card reads "held/asked"; the card is complete when each is covered.
+bool TaskCovered(int level) {
+    engine::GameObject* items = engine::GameObject::Find(TaskCard(level) + "/Items");
+    if (!items) return false;
+    int lines = 0;
+    for (std::size_t i = 0; i < items->childCount(); ++i) {
+        engine::GameObject* line = items->GetChild(i);
+        if (!line->activeInHierarchy()) continue;
+        engine::GameObject* q =
+            engine::GameObject::Find(TaskCard(level) + "/Items/" + line->name() + "/QuantityText");
+        auto* t = q ? q->GetComponent<engine::Text>() : nullptr;
+        if (!t) return false;
+        const std::string text = engine::StripRichText(t->text);
+        const auto slash = text.find('/');
+        if (slash == std::string::npos) return false;
+        try {
+            if (std::stoi(text.substr(0, slash)) < std::stoi(text.substr(slash + 1))) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        ++lines;
+    }
+    return lines > 0;
+}
 
 std::string CaseButton(int id) {
     return fmt::format("MuseumScene/Canvas/BoothMarkers/Booth_{0}/NoneHint/AddBtn", id);
@@ -145,12 +179,36 @@ engine::Routine MuseumChores::UnlockAreas() {
 }
 
 engine::Routine MuseumChores::SubmitTask(bool topUpWithCoins) {
-    if (!engine::GameObject::Find(kTaskSubmit, true)) {
+    if (!engine::GameObject::Find(kTaskFold, true)) {
         bot_.Skip("提交今日任务");
         co_return;
     }
-    if (topUpWithCoins && Bot::Tappable(kTaskFill)) co_await bot_.Tap(kTaskFill, Flow::Spend);
-    if (Bot::Tappable(kTaskSubmit)) co_await bot_.Tap(kTaskSubmit, Flow::Submit);
+    if (bot_.TodayTaskDone() || !Bot::Tappable(kTaskFold)) co_return;
+    if (!Bot::Shown(kTaskPanel)) co_await bot_.Tap(kTaskFold);
+    co_await bot_.Wait(0.3);
+    // The best task whose items are all there; else, topping up, the cheapest one with coins.
+    for (int level = kTaskLevels; level >= 1 && !bot_.failed(); --level) {
+        if (!TaskCovered(level) || !Bot::Tappable(TaskCard(level) + "/SelectBtn")) continue;
+        bot_.Note(fmt::format("提交第{0}级任务", level));
+        co_await bot_.Tap(TaskCard(level) + "/SelectBtn");
+        co_await bot_.Tap(kTaskSubmit, Flow::Submit);
+        break;
+    }
+    if (topUpWithCoins && !bot_.TodayTaskDone() && Bot::Tappable(TaskCard(1) + "/SelectBtn")) {
+        co_await bot_.Tap(TaskCard(1) + "/SelectBtn");
+        co_await bot_.Tap(kTaskFill);
+        co_await bot_.Wait(0.3);
+        const auto cost = ShownNumber(std::string(kItemPopup) + "/TotalText");
+        const auto h = bot_.Count();
+        if (Bot::Tappable(std::string(kItemPopup) + "/ConfirmBtn") && cost && h && h->coins >= *cost) {
+            bot_.Note(fmt::format("用 {0} 金币补齐第1级任务", *cost));
+            co_await bot_.Tap(std::string(kItemPopup) + "/ConfirmBtn", Flow::Anything);
+        } else if (Bot::Shown(kItemPopup)) {
+            co_await bot_.PressKey("Escape");
+        }
+    }
+    co_await bot_.Wait(0.3);
+    if (Bot::Shown(kTaskPanel) && Bot::Tappable(kTaskFold)) co_await bot_.Tap(kTaskFold);
 }
 
 engine::Routine MuseumChores::Explore(ExploreStyle style) {

@@ -30,16 +30,14 @@ class CarefulPolicy : public Policy {
     const char* name() const override { return "careful"; }
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
-        co_await chores.ExhibitAll();
-        co_await chores.SubmitTask(false);
         const auto h = bot.Count();
-        if (h && h->maxSan > 0 && h->san * 3 < h->maxSan) {
+        if (h && h->maxSan > 0 && h->san * 3 < h->maxSan)
             bot.Note(fmt::format("San {0} 低于三分之一，今天不出门", h->san));
-        } else {
+        else
             co_await chores.Explore(ExploreStyle::Careful);
-            co_await chores.SubmitTask(false);
-        }
-        co_await chores.SellSurplus();
+        // The task before the cases, so that no exhibit takes what the task asks for.
+        co_await chores.SubmitTask(false);
+        co_await chores.ExhibitAll();
         co_await bot.EndDay();
     }
 };
@@ -50,11 +48,11 @@ class GreedyPolicy : public Policy {
     const char* name() const override { return "greedy"; }
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
-        co_await chores.ExhibitAll();
         co_await chores.Explore(ExploreStyle::Greedy);
         co_await chores.SubmitTask(true);
         co_await chores.UnlockAreas();
         co_await chores.ExhibitAll();
+        co_await chores.SellSurplus();
         co_await bot.EndDay();
     }
 };

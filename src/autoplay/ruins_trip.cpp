@@ -22,8 +22,14 @@ constexpr const char* kWorldBtn = "MuseumScene/Canvas/MuseumUI/CentreBtn";
 constexpr const char* kBackMuseumBtn = "GameScene/Canvas/GameUI/BackMuseumBtn";
 constexpr const char* kSearchBtn = "GameScene/Canvas/GameUI/SearchBtn";
 constexpr const char* kBoxPanel = "GameScene/Canvas/InventoryUI/BoxInventory";
+constexpr const char* kBoxItems = "GameScene/Canvas/InventoryUI/BoxInventory/Items";
+constexpr const char* kBoxSearching = "GameScene/Canvas/InventoryUI/BoxInventory/SearchingTextBg";
 constexpr const char* kPickAll = "GameScene/Canvas/InventoryUI/OneClickPickupBtn";
-constexpr const char* kBackpackCells = "GameScene/Canvas/InventoryUI/PlayerInventory/Cells";
+constexpr const char* kInventoryClose = "GameScene/Canvas/InventoryUI/CloseBtn";
+constexpr const char* kBoxLabels = "GameScene/Canvas/WorldLabels/RuinsUI";
+constexpr const char* kAttackBtn = "GameScene/Canvas/GameUI/AttackBtn";
+constexpr const char* kMapArea = "MuseumScene/WorldMap/MapArea_";
+constexpr const char* kMapAreaLock = "MuseumScene/Canvas/WorldMapUI/MapAreaUI_";
 constexpr const char* kCombatPanel = "GameScene/Canvas/CombatPanel";
 constexpr const char* kCombatSkip = "GameScene/Canvas/CombatPanel/SkipBtn";
 constexpr const char* kDeathBack = "Persistent/GlobalHintManager/Screens/PlayerDeathUI/BackBtn";
@@ -114,16 +120,40 @@ engine::Routine RuinsTrip::WalkBeside(engine::GridCell target) {
         bot_.Note(fmt::format("找不到通往 ({0}, {1}) 的路", target.x, target.y));
         co_return;
     }
-    co_await bot_.WalkTo(best->x, best->y);
-    reached_ = !bot_.failed();
+    // A fight on the way stops the walk; after it the walk goes on.
+    for (int attempt = 0; attempt < 4 && !bot_.failed(); ++attempt) {
+        co_await bot_.WalkTo(best->x, best->y, /*interruptible=*/true);
+        if (bot_.arrived()) {
+            reached_ = true;
+            co_return;
+        }
+        co_await FightIfAmbushed();
+        if (!InRuins()) co_return;
+    }
 }
 
 engine::Routine RuinsTrip::SetOut() {
-    // 世界 opens the world map; the same button then reads 出发.
+    // 世界 opens the world map; an open area is picked and the same button then reads 出发.
     co_await bot_.Tap(kWorldBtn);
     co_await bot_.Wait(1.0);
+    std::vector<Spot> areas;
+    if (engine::GameObject* map = engine::GameObject::Find("MuseumScene/WorldMap"))
+        for (std::size_t i = 0; i < map->childCount(); ++i) {
+            const std::string& name = map->GetChild(i)->name();
+            if (name.rfind("MapArea_", 0) != 0) continue;
+            const std::string id = name.substr(8);
+            if (!Bot::Shown(kMapAreaLock + id + "/LockMarker")) areas.push_back({kMapArea + id, {}});
+        }
+    if (!areas.empty()) {
+        const std::size_t pick =
+            style_ == ExploreStyle::Random ? bot_.rng()() % areas.size() : areas.size() - 1;
+        co_await bot_.Tap(areas[pick].path);
+        co_await bot_.Wait(1.2);
+    }
+    if (!Bot::Tappable(kWorldBtn)) co_return;  // explored already today
     co_await bot_.Tap(kWorldBtn);
     co_await bot_.Wait(0.3);
+    // With things in the backpack the game asks first.
     if (Bot::Tappable(paths::kPopupConfirm)) co_await bot_.Tap(paths::kPopupConfirm);
     const double start = engine::Time::unscaledTimeAsDouble();
     co_await engine::WaitUntil{
@@ -132,46 +162,39 @@ engine::Routine RuinsTrip::SetOut() {
 
 engine::Routine RuinsTrip::Search(const Spot& box) {
     co_await WalkBeside(box.cell);
-    if (!reached_ || !InRuins()) co_return;
-    bot_.Note("搜索 " + box.path);
-    if (Bot::Tappable(kSearchBtn))
-        co_await bot_.Tap(kSearchBtn);
-    else
-        co_await bot_.Tap(box.path);
-    // Searching takes its time; the panel opens when it is done.
+    co_await FightIfAmbushed();
+    if (!reached_ || !InRuins() || !Bot::Tappable(kSearchBtn)) co_return;
+    const std::string label = std::string(kBoxLabels) + "/" + box.path.substr(box.path.rfind('/') + 1);
+    const bool dangerous = Bot::Shown(label + "/Danger");
+    if (dangerous && style_ == ExploreStyle::Careful) co_return;
+    bot_.Note(std::string(dangerous ? "搜索危险容器 " : "搜索 ") + box.path);
+    co_await bot_.Tap(kSearchBtn);
+    // A dangerous container asks first.
+    if (Bot::Tappable(paths::kPopupConfirm)) co_await bot_.Tap(paths::kPopupConfirm);
     const double start = engine::Time::unscaledTimeAsDouble();
-    co_await engine::WaitUntil{
-        [start] { return Bot::Shown(kBoxPanel) || engine::Time::unscaledTimeAsDouble() - start > 15; }};
+    co_await engine::WaitUntil{[start] {
+        return (Bot::Shown(kBoxPanel) && !Bot::Shown(kBoxSearching)) ||
+               engine::Time::unscaledTimeAsDouble() - start > Bot::kBlockedLimit * 2;
+    }};
     if (!Bot::Shown(kBoxPanel)) co_return;
     if (Bot::Tappable(kPickAll)) {
         co_await bot_.Tap(kPickAll, Flow::Gain);
     } else {
-        // Each item dragged onto a free cell of the backpack; a refused drop leaves it where it was.
-        for (const Spot& item : Spots(std::string(kBoxPanel) + "/Items", "Item")) {
-            std::vector<Spot> cells = Spots(kBackpackCells, "Cell");
-            if (cells.empty() || bot_.failed()) break;
-            std::sort(cells.begin(), cells.end(), [](const Spot& a, const Spot& b) {
-                return a.cell.y != b.cell.y ? a.cell.y < b.cell.y : a.cell.x < b.cell.x;
-            });
-            for (const Spot& cell : cells) {
-                const auto before = bot_.Count();
-                co_await bot_.Drag(item.path, cell.path, Flow::Gain);
-                const auto after = bot_.Count();
-                if (bot_.failed() || !before || !after || after->totalUnits != before->totalUnits) break;
-                if (!Bot::Shown(item.path)) break;
-            }
+        // A double tap moves an item into the backpack; a full backpack leaves it where it is.
+        for (const Spot& item : Spots(kBoxItems, "Item")) {
+            if (bot_.failed() || !Bot::Tappable(item.path)) continue;
+            co_await bot_.Tap(item.path, Flow::Gain);
+            if (Bot::Tappable(item.path)) co_await bot_.Tap(item.path, Flow::Gain);
         }
     }
-    co_await bot_.PressKey("Escape");
+    if (Bot::Tappable(kInventoryClose))
+        co_await bot_.Tap(kInventoryClose);
+    else
+        co_await bot_.PressKey("Escape");
     co_await bot_.Wait(0.3);
 }
 
-engine::Routine RuinsTrip::Fight(const Spot& monster) {
-    co_await WalkBeside(monster.cell);
-    if (!reached_) co_return;
-    bot_.Note("战斗 " + monster.path);
-    if (!Bot::Shown(kCombatPanel) && Bot::Tappable(monster.path))
-        co_await bot_.Tap(monster.path, Flow::Anything);
+engine::Routine RuinsTrip::FightIfAmbushed() {
     const double start = engine::Time::unscaledTimeAsDouble();
     while (Bot::Shown(kCombatPanel) && !bot_.failed()) {
         if (Bot::Tappable(kCombatSkip)) co_await bot_.Tap(kCombatSkip, Flow::Anything);
@@ -181,6 +204,19 @@ engine::Routine RuinsTrip::Fight(const Spot& monster) {
         }
         co_await bot_.Wait(0.5);
     }
+    if (!bot_.failed()) bot_.Settle(Flow::Anything);
+}
+
+engine::Routine RuinsTrip::Fight(const Spot& monster) {
+    co_await WalkBeside(monster.cell);
+    co_await FightIfAmbushed();
+    if (!reached_ || !InRuins()) co_return;
+    if (Bot::Tappable(kAttackBtn)) {
+        bot_.Note("战斗 " + monster.path);
+        co_await bot_.Tap(kAttackBtn, Flow::Anything);
+        co_await bot_.Wait(0.2);
+    }
+    co_await FightIfAmbushed();
 }
 
 engine::Routine RuinsTrip::BackFromDeath() {
@@ -221,16 +257,28 @@ engine::Routine RuinsTrip::Run() {
     }
     bot_.Note("进入废墟");
     co_await bot_.Wait(1.0);
-    const int searches = style_ == ExploreStyle::Careful ? 3 : 1000;
-    int searched = 0;
-    while (InRuins() && !bot_.failed() && searched < searches && !TimeToLeave()) {
+    const int visits = style_ == ExploreStyle::Careful ? 3 : 1000;
+    std::vector<std::string> visited;
+    auto fresh = [&visited](std::vector<Spot> spots) {
+        std::erase_if(spots, [&visited](const Spot& sp) {
+            return std::find(visited.begin(), visited.end(), sp.path) != visited.end();
+        });
+        return spots;
+    };
+    bool sawBoxes = false, sawMonsters = false;
+    while (InRuins() && !bot_.failed() && static_cast<int>(visited.size()) < visits && !TimeToLeave()) {
         engine::IMovementDriver* driver = engine::ScriptHooks::MovementDriver();
         if (!driver) break;
         const engine::GridCell here = driver->CurrentCell();
-        std::vector<Spot> boxes = Spots("GameScene/BoxParent", "Box");
+        const std::vector<Spot> allBoxes = Spots("GameScene/BoxParent", "Box");
+        const std::vector<Spot> allMonsters = Spots("GameScene/Monsters", "Monster");
+        sawBoxes = sawBoxes || !allBoxes.empty();
+        sawMonsters = sawMonsters || !allMonsters.empty();
+        std::vector<Spot> boxes = fresh(allBoxes);
+        // The careful curator keeps away from monsters; the others go for them.
         std::vector<Spot> monsters =
-            style_ == ExploreStyle::Careful ? std::vector<Spot>{} : Spots("GameScene/Monsters", "Monster");
-        auto nearest = [here](std::vector<Spot>& spots) -> const Spot* {
+            style_ == ExploreStyle::Careful ? std::vector<Spot>{} : fresh(allMonsters);
+        auto nearest = [here](const std::vector<Spot>& spots) -> const Spot* {
             if (spots.empty()) return nullptr;
             return &*std::min_element(spots.begin(), spots.end(), [here](const Spot& a, const Spot& b) {
                 return Steps(a.cell, here) < Steps(b.cell, here);
@@ -238,17 +286,18 @@ engine::Routine RuinsTrip::Run() {
         };
         const Spot* box = nearest(boxes);
         const Spot* monster = nearest(monsters);
-        if (!box && !monster) {
-            bot_.Skip(boxes.empty() ? "废墟里的容器" : "废墟里的怪物");
-            break;
-        }
-        if (monster && (!box || Steps(monster->cell, here) < Steps(box->cell, here)))
-            co_await Fight(*monster);
+        if (!box && !monster) break;
+        const bool fight = monster && (!box || Steps(monster->cell, here) < Steps(box->cell, here));
+        const Spot target = fight ? *monster : *box;
+        visited.push_back(target.path);
+        if (fight)
+            co_await Fight(target);
         else
-            co_await Search(*box);
-        ++searched;
+            co_await Search(target);
         if (Bot::Shown(kDeathBack)) break;
     }
+    if (!sawBoxes) bot_.Skip("废墟里的容器");
+    if (!sawMonsters && style_ != ExploreStyle::Careful) bot_.Skip("废墟里的怪物");
     if (Bot::Shown(kDeathBack)) {
         co_await BackFromDeath();
         co_return;

@@ -33,6 +33,8 @@ class RuinsTrip {
     engine::Routine SetOut();
     engine::Routine Search(const Spot& box);
     engine::Routine Fight(const Spot& monster);
+    // A fight the walk ran into: skipped to its end like a player in a hurry.
+    engine::Routine FightIfAmbushed();
     engine::Routine GoHome();
     engine::Routine BackFromDeath();
     // Walks next to the cell (or onto it) along a found path; false when there is none.
