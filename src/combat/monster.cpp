@@ -10,6 +10,7 @@
 #include "core/save/game_data.hpp"
 #include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/ui/widgets.hpp"
@@ -27,6 +28,9 @@ using engine::Vec2;
 namespace {
 Vec2 Flat(engine::Vector3 v) { return {v.x, v.y}; }
 constexpr float kFigureScale = 1.0f;
+// The container screens' drop hook.
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { MonsterManager::createBox = nullptr; });
 }  // namespace
 
 // ---- Monster --------------------------------------------------------------------------------

@@ -430,6 +430,7 @@ namespace {
 [[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
     GameUI::refreshNoAdNotice = nullptr;
     GameUI::startCombat = nullptr;
+    GameWorldCanvasManager::damagePopup = nullptr;
     GameUIManager::openPlayerInventory = nullptr;
     GameUIManager::openInventoryWithRuins = nullptr;
 });
