@@ -261,10 +261,18 @@ engine::Routine Bot::RunLine(std::string line, Flow flow, bool mayFail) {
 
 engine::Routine Bot::SkipDialogue() {
     const std::string skip = ActiveScene() + "/DialogueCanvas/DialogueUI/SkipBtn";
-    if (!Tappable(skip)) co_return;
-    Note("跳过剧情对话");
-    co_await RunLine("click " + Quote(skip), Flow::Keep);
-    co_await engine::NextFrame{};
+    if (Tappable(skip)) {
+        Note("跳过剧情对话");
+        co_await RunLine("click " + Quote(skip), Flow::Keep);
+        co_await engine::NextFrame{};
+    }
+    // An advert the player chose to watch closes once it has played.
+    constexpr const char* kAdvertClose = "Persistent/AdVideo/CloseBtn";
+    if (Tappable(kAdvertClose)) {
+        Note("广告播完，关闭");
+        co_await RunLine("click " + Quote(kAdvertClose), Flow::Gain);
+        co_await engine::NextFrame{};
+    }
 }
 
 engine::Routine Bot::WaitTappable(std::string path) {
@@ -390,9 +398,15 @@ engine::Routine Bot::Main() {
         if (out) ledger_.Start(*out);
         curatorUids_ = {out ? out->curatorUid : std::string()};
         report_.curators.push_back({1, 0, false});
-        Note("存档在废墟中，先回博物馆");
-        RuinsTrip trip(*this, ExploreStyle::Careful);
-        co_await trip.ComeHome();
+        const std::optional<ExploreStyle> style = policy_->ruinsStyle();
+        RuinsTrip trip(*this, style.value_or(ExploreStyle::Careful));
+        if (style) {
+            Note("存档在废墟中，从这里探索");
+            co_await trip.Continue();
+        } else {
+            Note("存档在废墟中，先回博物馆");
+            co_await trip.ComeHome();
+        }
         report_.curators.clear();
     }
     const std::optional<Holdings> first = Count();

@@ -42,12 +42,16 @@ struct Options {
 
 class Bot;
 
+enum class ExploreStyle { Careful, Greedy, Random };
+
 // A way of playing. PlayDay makes the day's choices and ends the day (Bot::EndDay).
 class Policy {
   public:
     virtual ~Policy() = default;
     virtual const char* name() const = 0;
     virtual engine::Routine PlayDay(Bot& bot) = 0;
+    // How it explores the ruins; none for a policy that never sets out.
+    virtual std::optional<ExploreStyle> ruinsStyle() const { return std::nullopt; }
 };
 
 std::unique_ptr<Policy> MakePolicy(std::string_view name);
@@ -106,7 +110,8 @@ class Bot {
 
   private:
     engine::Routine RunLine(std::string line, Flow flow, bool mayFail = false);
-    // A story dialogue over the screen: skipped as a player in a hurry would.
+    // A story dialogue over the screen: skipped as a player in a hurry would; a played advert:
+    // closed.
     engine::Routine SkipDialogue();
     engine::Routine WaitTappable(std::string path);
     void CheckAfterAction(Flow flow);

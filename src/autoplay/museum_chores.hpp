@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "autoplay/bot.hpp"
 #include "engine/runtime/routine.hpp"
 
 namespace autoplay {
 
 class Bot;
-
-enum class ExploreStyle { Careful, Greedy, Random };
 
 class MuseumChores {
   public:

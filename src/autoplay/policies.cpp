@@ -28,6 +28,7 @@ class IdlePolicy : public Policy {
 class CarefulPolicy : public Policy {
   public:
     const char* name() const override { return "careful"; }
+    std::optional<ExploreStyle> ruinsStyle() const override { return ExploreStyle::Careful; }
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
         const auto h = bot.Count();
@@ -46,6 +47,7 @@ class CarefulPolicy : public Policy {
 class GreedyPolicy : public Policy {
   public:
     const char* name() const override { return "greedy"; }
+    std::optional<ExploreStyle> ruinsStyle() const override { return ExploreStyle::Greedy; }
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
         co_await chores.Explore(ExploreStyle::Greedy);
@@ -61,6 +63,7 @@ class GreedyPolicy : public Policy {
 class RandomPolicy : public Policy {
   public:
     const char* name() const override { return "random"; }
+    std::optional<ExploreStyle> ruinsStyle() const override { return ExploreStyle::Random; }
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
         std::uniform_int_distribution<int> count(1, 6);

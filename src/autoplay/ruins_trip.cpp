@@ -255,6 +255,10 @@ engine::Routine RuinsTrip::Run() {
         if (!bot_.failed()) bot_.Note("没能出发（今天已经探索过，或地图未开放）");
         co_return;
     }
+    co_await Continue();
+}
+
+engine::Routine RuinsTrip::Continue() {
     bot_.Note("进入废墟");
     co_await bot_.Wait(1.0);
     const int visits = style_ == ExploreStyle::Careful ? 3 : 1000;

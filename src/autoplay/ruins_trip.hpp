@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/bot.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/runtime/script_hooks.hpp"
 
 namespace autoplay {
-
-class Bot;
-enum class ExploreStyle;
 
 class RuinsTrip {
   public:
@@ -21,6 +19,8 @@ class RuinsTrip {
     engine::Routine Run();
     // From anywhere in the ruins: to the exit and home.
     engine::Routine ComeHome() { return GoHome(); }
+    // Already in the ruins: explore from here, then home.
+    engine::Routine Continue();
 
     // Objects under a parent named Prefix_<x>_<y>, with their cells.
     struct Spot {
