@@ -19,16 +19,17 @@ T Get(const engine::Json& j, const char* key, T fallback) {
     }
 }
 
-// Every item record under j: an object with a code and a stack count. Inventory cells repeat a
-// multi-cell item on each cell it covers; only the root cell counts.
+// Every item record under j: an object with a code (and a stack count, but for an exhibit). Inventory cells
+// repeat a multi-cell item on each cell it covers; only the root cell counts.
 void CountItems(const engine::Json& j, Holdings& h) {
     if (j.is_object()) {
         if (Get(j, "isNull", false)) return;  // an empty inventory cell
-        if (j.contains("_code") && j.contains("stackCount")) {
+        // An exhibit on a case is one unit and has no stack count.
+        if (j.contains("_code")) {
             if (j.contains("RootX") &&
                 (Get(j, "x", 0) != Get(j, "RootX", 0) || Get(j, "y", 0) != Get(j, "RootY", 0)))
                 return;
-            const long long n = Get(j, "stackCount", 0LL);
+            const long long n = Get(j, "stackCount", 1LL);
             if (Get(j, "_code", 0) == 0 || n <= 0) return;
             h.units[Get(j, "_code", 0)] += n;
             h.totalUnits += n;

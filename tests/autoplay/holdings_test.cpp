@@ -34,7 +34,7 @@ TEST(AutoplayHoldings, CountsAMultiCellItemOnceAndStacksByUnit) {
     empty["isNull"] = true;
     const Holdings h = CountHoldings(
         Save(30, {Cell(3241, 0, 0, 0, 0, 1), Cell(3241, 1, 0, 0, 0, 1), Cell(1001, 2, 0, 2, 0, 5), empty},
-             {engine::Json{{"_code", 3204}, {"stackCount", 1}}}));
+             {engine::Json{{"_code", 3204}, {"itemProperty", {{"code", 3204}}}}}));
     EXPECT_EQ(h.totalUnits, 7);
     EXPECT_EQ(h.units.at(3241), 1);
     EXPECT_EQ(h.units.at(1001), 5);
@@ -60,7 +60,7 @@ TEST(AutoplayHoldings, EachFlowAllowsOnlyItsOwnChanges) {
          false},
         {"a screen that changes the coins", Flow::Keep, Save(101, {Cell(1001, 0, 0, 0, 0, 5)}), false},
         {"an exhibit moved into a case", Flow::Keep,
-         Save(100, {Cell(1001, 0, 0, 0, 0, 4)}, {engine::Json{{"_code", 1001}, {"stackCount", 1}}}), true},
+         Save(100, {Cell(1001, 0, 0, 0, 0, 4)}, {engine::Json{{"_code", 1001}}}), true},
         {"a sale that pays", Flow::Sell, Save(130, {Cell(1001, 0, 0, 0, 0, 3)}), true},
         {"a sale that pays nothing", Flow::Sell, Save(100, {Cell(1001, 0, 0, 0, 0, 3)}), false},
         {"a sale that pays without selling", Flow::Sell, Save(130, {Cell(1001, 0, 0, 0, 0, 5)}), false},

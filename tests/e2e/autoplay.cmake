@@ -15,3 +15,6 @@ seal_autoplay_test(careful careful 12 3)
 seal_autoplay_test(random random 13 3 -DNO_RENDER=ON)
 # A save of a curator out exploring: the bot walks to an exit along a found path and goes home.
 seal_autoplay_test(from_ruins idle 14 1 -DSAVE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/ruins_run_save.json)
+# Out in the ruins with containers: the greedy curator searches all three (a sealed one through
+# its advert), carries the finds home, exhibits one and sells some; every unit and coin accounted.
+seal_autoplay_test(containers greedy 15 1 -DSAVE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/containers_run_save.json -DNO_RENDER=ON)
