@@ -30,6 +30,7 @@
 #include "items/inventory_ui_manager.hpp"
 #include "museum/museum_scene.hpp"
 #include "museum/museum_script.hpp"
+#include "museum/record_screens.hpp"
 #include "online/ad_services.hpp"
 #include "online/online_services.hpp"
 #include "ruins/box_manager.hpp"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     engine::UiSystem::RegisterScriptCommands();
     ScriptBindings::Register(Settings::debug);
     RegisterMuseumScriptCommands();
+    record_screens::RegisterScriptCommands();
     ScriptExplorer::Register();
     ruins_scene::RegisterScriptCommands();
     AdServices::RegisterScriptCommands();
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
     AudioServices::Register();
     AdServices::Register(cmd);
     museum_scene::Register();
+    record_screens::Register(!cmd.script.empty());
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     combat_scene::Register();

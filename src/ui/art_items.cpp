@@ -137,6 +137,17 @@ void DrawFrame(Texture& t, ItemQuality quality, float cellPx) {
     }
 }
 
+// Where a picture's silhouette goes: inside the frame, keeping its proportions, stretched at
+// most half again along a long item.
+RectF SilhouetteBox(const Texture& t, int cellPx) {
+    const float W = static_cast<float>(t.Width()), H = static_cast<float>(t.Height());
+    const float inset = cellPx * 0.14f;
+    const RectF inner{inset, inset, W - 2 * inset, H - 2 * inset};
+    const float side = std::min(inner.w, inner.h);
+    const float sw = std::min(inner.w, side * 1.5f), sh = std::min(inner.h, side * 1.5f);
+    return {inner.Center().x - sw * 0.5f, inner.Center().y - sh * 0.5f, sw, sh};
+}
+
 }  // namespace
 
 ItemLook LookOf(const ItemDetails& item, bool polluted) {
@@ -171,12 +182,8 @@ TexturePtr ItemPicture(const ItemLook& look, int cellPx) {
         ea::Stamp(*t, *frame, 0, 0);
         const QualityStyle& q = QualityColors(look.quality);
         const float W = static_cast<float>(t->Width()), H = static_cast<float>(t->Height());
-        const float inset = cellPx * 0.14f;
-        const RectF inner{inset, inset, W - 2 * inset, H - 2 * inset};
-        // The silhouette keeps its proportions, stretched at most half again along a long item.
-        const float side = std::min(inner.w, inner.h);
-        const float sw = std::min(inner.w, side * 1.5f), sh = std::min(inner.h, side * 1.5f);
-        const RectF box{inner.Center().x - sw * 0.5f, inner.Center().y - sh * 0.5f, sw, sh};
+        const RectF box = SilhouetteBox(*t, cellPx);
+        const float side = std::min(box.w, box.h);  // the inner frame's short side
         Texture sil(t->Width(), t->Height());
         DrawSilhouette(sil, look.type, box, Shade(q.frame, -0.30f), Shade(q.frame, 0.15f));
         ea::Stamp(*t, sil, 0, 0, Color{255, 255, 255, 190});
@@ -193,6 +200,26 @@ TexturePtr ItemPicture(const ItemLook& look, int cellPx) {
             ea::StampScaled(*t, *g, at, q.glyph, true);
         }
         if (look.polluted) Pollute(*t, HashName(look.name));
+        t->Apply();
+        return t;
+    });
+}
+
+TexturePtr ItemShadow(const ItemLook& look, int cellPx) {
+    const int w = std::max(1, look.width), h = std::max(1, look.height);
+    cellPx = std::max(8, cellPx);
+    const std::string key = "shadow/" + std::to_string(static_cast<int>(look.type)) + "/" +
+                            std::to_string(static_cast<int>(look.quality)) + "/" + std::to_string(w) + "x" +
+                            std::to_string(h) + "@" + std::to_string(cellPx);
+    return Cached(key, [&] {
+        auto frame = QualityFrame(look.quality, w, h, cellPx);
+        auto t = Texture::Create(frame->Width(), frame->Height());
+        // The frame's shape in ink: the case is there, its content is not known yet.
+        ea::Stamp(*t, *frame, 0, 0, Color{46, 40, 34, 255});
+        const RectF box = SilhouetteBox(*t, cellPx);
+        Texture sil(t->Width(), t->Height());
+        DrawSilhouette(sil, look.type, box, Color{12, 9, 7, 255}, Color{0x5a, 0x4a, 0x38, 255});
+        ea::Stamp(*t, sil, 0, 0);
         t->Apply();
         return t;
     });

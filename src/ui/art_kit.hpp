@@ -78,6 +78,8 @@ ItemLook LookOf(const ItemDetails& item, bool polluted = false);
 // A turned item: swap width and height in the look; the glyph stays upright.
 TexturePtr ItemPicture(const ItemLook& look, int cellPx = kCellPx);
 SpritePtr ItemSprite(const ItemLook& look, int cellPx = kCellPx);
+// What is not known yet: the frame's shape in ink with the type's silhouette, no name glyph.
+TexturePtr ItemShadow(const ItemLook& look, int cellPx = kCellPx);
 // The quality frame alone (the background behind an item in a grid or a details panel).
 TexturePtr QualityFrame(ItemQuality quality, int widthCells, int heightCells, int cellPx = kCellPx);
 

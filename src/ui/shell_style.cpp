@@ -59,6 +59,30 @@ engine::Text* Label(GameObject* parent, std::string name, std::string text, floa
     return t;
 }
 
+engine::Image* Box(GameObject* parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
+                   float corner) {
+    GameObject* o = engine::ui::CreateUiObject(std::move(name), parent, false);
+    o->GetComponent<engine::RectTransform>()->Place(anchor, pos, size);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = color;
+    img->cornerRadius = corner;
+    img->raycastTarget = false;
+    return img;
+}
+
+engine::Text* TextAt(GameObject* parent, std::string name, std::string text, Vec2 anchor, Vec2 pos, Vec2 size,
+                     float fontSize, Color color, engine::TextAnchor align) {
+    GameObject* o = engine::ui::CreateUiObject(std::move(name), parent, false);
+    o->GetComponent<engine::RectTransform>()->Place(anchor, pos, size);
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = align;
+    t->raycastTarget = false;
+    return t;
+}
+
 engine::Text* Title(GameObject* parent, std::string name, std::string text, float size) {
     auto* t =
         Label(parent, std::move(name), std::move(text), size, engine::TextAnchor::MiddleCenter, theme::kWarm);

@@ -23,6 +23,14 @@ engine::Text* Label(engine::GameObject* parent, std::string name, std::string te
                     float size = theme::kBodySize,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
                     engine::Color color = theme::kParchment, float inset = 0);
+// A plain shape or picture placed at anchor + pos with its size (no press target).
+engine::Image* Box(engine::GameObject* parent, std::string name, engine::Vec2 anchor, engine::Vec2 pos,
+                   engine::Vec2 size, engine::Color color, float corner = 0);
+// A label placed at anchor + pos with its size (no press target).
+engine::Text* TextAt(engine::GameObject* parent, std::string name, std::string text, engine::Vec2 anchor,
+                     engine::Vec2 pos, engine::Vec2 size, float fontSize = theme::kBodySize,
+                     engine::Color color = theme::kParchment,
+                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 // A serif title.
 engine::Text* Title(engine::GameObject* parent, std::string name, std::string text,
                     float size = theme::kTitleSize);

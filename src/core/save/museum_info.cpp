@@ -11,6 +11,7 @@
 #include "core/save/game_data.hpp"
 #include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
+#include "core/save/task_rules.hpp"
 #include "museum/hall/hall_layout.hpp"
 
 namespace {
@@ -47,16 +48,7 @@ void MuseumInfo::UpdateTask(int playerLevel) {
         taskDraw(*this, playerLevel);
         return;
     }
-    const SO_TaskConfigs& tasks = ConfigManager::Instance().TaskConfigs;
-    if (tasks.GetTasks().empty()) return;
-    for (int level = 1; level <= 3; ++level) {
-        int taskId = 0;
-        IntArrayWrapper ids;
-        for (const auto& c : tasks.GetRandomTaskConditionId(level, playerLevel, taskId))
-            ids.values.push_back(c.conditionId);
-        taskIdKeyValuePairs[level] = taskId;
-        taskConditionValuePairs[level] = ids;
-    }
+    task_rules::Draw(*this, playerLevel);
 }
 
 void MuseumInfo::StartRest(const PlayerInfo& playerInfo) {
@@ -162,13 +154,8 @@ void MuseumInfo::TryAddCollectedItem(std::span<const int> itemIds) {
 
 void MuseumInfo::UpdateTaskItems() {
     taskItems.clear();
-    const SO_TaskConfigs& tasks = ConfigManager::Instance().TaskConfigs;
-    if (tasks.GetTasks().empty()) return;
-    for (const auto& [level, taskId] : taskIdKeyValuePairs) {
-        auto it = taskConditionValuePairs.find(level);
-        if (it == taskConditionValuePairs.end()) continue;
-        for (const auto& c : tasks.GetTaskConditionDetailsArr(taskId, it->second)) taskItems.insert(c.code);
-    }
+    for (int level = 1; level <= 3; ++level)
+        for (const auto& c : task_rules::Conditions(*this, level)) taskItems.insert(c.code);
 }
 
 bool MuseumInfo::IsTaskItem(int id) {
@@ -183,7 +170,11 @@ void MuseumInfo::SetTodayTaskIsComplete(bool value) {
 }
 
 void MuseumInfo::SetTaskCompleteReward() {
-    if (taskReward) taskReward(*this);
+    if (taskReward) {
+        taskReward(*this);
+        return;
+    }
+    task_rules::Reward(*this, GameData::player());
 }
 
 void MuseumInfo::OnAfterLoad() {

@@ -44,7 +44,7 @@ class MuseumInfo {
     void CreateNew();
 
     // ---- the day ----
-    // Draws today's three tasks (through taskDraw once the task rules install it).
+    // Draws today's three tasks (task_rules::Draw).
     void UpdateTask(int playerLevel);
     // The per-day reset after a night.
     void StartRest(const PlayerInfo& playerInfo);
@@ -95,7 +95,7 @@ class MuseumInfo {
     void OnAfterLoad();
     void OnBeforeSave() {}
 
-    // Installed by the task rules: the day's draw and the reward of a submitted task.
+    // Stand-ins for the day's draw and the task reward (tests); empty: the task rules.
     static inline std::function<void(MuseumInfo&, int playerLevel)> taskDraw;
     static inline std::function<void(MuseumInfo&)> taskReward;
 };
