@@ -6,18 +6,19 @@
 
 #include "core/content_scenes.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/save/game_data.hpp"
 #include "core/model/game_state.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "core/save/save_store.hpp"
+#include "core/save/task_rules.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "items/inventory_ui_manager.hpp"
 #include "items/item_art.hpp"
 #include "items/model/inventory.hpp"
 #include "items/model/item.hpp"
-#include "core/save/museum_info.hpp"
-#include "core/save/task_rules.hpp"
 #include "online/ad_manager.hpp"
 #include "online/model/privilege_manager.hpp"
 #include "ui/art_kit.hpp"
@@ -115,6 +116,9 @@ TaskDetailsUI* BuildCard(GameObject* panel, int level) {
     for (int i = 0; i < 2; ++i) card->items.emplace_back(BuildSlot(items, i));
     return card;
 }
+
+[[maybe_unused]] const bool kReset = engine::AddResetHook(
+    engine::ResetStage::Game, [] { InventoryUIManager::TaskNeedsItem() = [](int) { return false; }; });
 
 }  // namespace
 

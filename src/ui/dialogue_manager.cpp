@@ -4,12 +4,21 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/dialogue_save.hpp"
-#include "core/save/game_data.hpp"
 #include "core/model/shared_random.hpp"
+#include "core/save/game_data.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "ui/art_kit.hpp"
 #include "ui/dialogue_ui.hpp"
 #include "ui/input_lock.hpp"
+
+namespace {
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
+    InputLock::Clear();
+    DialogueManager::momentsOn = true;
+    DialogueManager::ExplorerInput() = nullptr;
+});
+}  // namespace
 
 int DialogueManager::StartNode(DialogueTriggerType type) {
     switch (type) {

@@ -10,14 +10,14 @@
 #include "core/main_thread_executor.hpp"
 #include "core/model/dialogue_save.hpp"
 #include "core/model/main_thread_queue.hpp"
+#include "core/save/task_rules.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/prefs.hpp"
-#include "engine/runtime/scene.hpp"
 #include "engine/host/test_runtime.hpp"
+#include "engine/runtime/scene.hpp"
 #include "items/item_popup_ui.hpp"
 #include "museum/archives_ui.hpp"
 #include "museum/model/record_screens_text.hpp"
-#include "core/save/task_rules.hpp"
 #include "museum/museum_fixture.hpp"
 #include "museum/museum_scene.hpp"
 #include "museum/player_info_ui.hpp"
@@ -64,13 +64,7 @@ DialogueNode Node(int id, int next, DialogueActorType actor, std::string text) {
 class RecordScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::path(SEAL_BINARY_DIR) / "test-tmp" / "game" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::files::SetDataDir(dir);
-        engine::prefs::Reload();
-        ResetState();
+        rt = std::make_unique<engine::TestRuntime>();  // resets every process-wide state first
         SharedRandom::Seed(7);
         auto& c = ConfigManager::Instance();
         c.PlayerConfigs.list = {config_test::StarterLevel()};
@@ -97,16 +91,14 @@ class RecordScreensTest : public ::testing::Test {
         auto layout = HallLayout::Load(std::filesystem::path(SEAL_SOURCE_DIR) / "content" / "museum");
         ASSERT_TRUE(layout);
         HallLayout::SetCurrent(*layout);
-        rt = std::make_unique<engine::TestRuntime>();
         Settings::debug = true;  // an advert is granted at once
-        engine::SceneManager::SetupPersistentScene("Persistent", [this](engine::Scene& s) {
+        engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
             s.CreateObject("MainThreadExecutor")->AddComponent<MainThreadExecutor>();
             s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
             s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
             s.CreateObject("AdManager")
                 ->AddComponent<AdManager>(std::make_unique<platform::LocalAdService>(1.0f), "placement");
         });
-        ContentScenes::ClearExtensions();
         ItemPopupUI::RegisterPrefab();
         museum_scene::Register();
         record_screens::Register();
@@ -117,18 +109,6 @@ class RecordScreensTest : public ::testing::Test {
     void TearDown() override {
         rt.reset();
         Settings::debug = false;
-        ContentScenes::ClearExtensions();
-        ResetState();
-        engine::prefs::Reload();
-    }
-    static void ResetState() {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        MainThreadQueue::Clear();
-        ConfigManager::Reset();
-        AdUnlockSystem::ResetInstance();
-        PrivilegeManager::ResetInstance();
-        InputLock::Clear();
     }
 
     SaveStore& store() { return SaveLoadManager::Instance()->Store(); }
@@ -180,7 +160,6 @@ class RecordScreensTest : public ::testing::Test {
     }
 
     static constexpr const char* kTask = "MuseumScene/Canvas/TaskUI/";
-    std::filesystem::path dir;
     std::unique_ptr<engine::TestRuntime> rt;
     engine::LogCapture log;
 };

@@ -44,15 +44,7 @@ class TaskRulesTest : public MuseumFixture {
             Task(8013, 3, 1, {Cond(1, kFloorC, 1)}),  // one condition only
             Task(8021, 1, 2, {Cond(1, kFloorD, 2), Cond(2, kCheap, 1)}, 2, 14),
         };
-        engine::prefs::Reload();
-        PrivilegeManager::ResetInstance();
-        engine::WallClock::Reset();
-    }
-    void TearDown() override {
-        PrivilegeManager::ResetInstance();
-        engine::WallClock::Reset();
-        MuseumFixture::TearDown();
-        engine::prefs::Reload();
+        engine::prefs::Reload();  // the privilege lives in this test's preferences
     }
 
     // Today's task of a level with exactly these two stored conditions.
