@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "core/player/death_leaderboard.hpp"
-#include "core/save/game_data.hpp"
 #include "core/player/player_info.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "engine/runtime/time.hpp"
 #include "engine/ui/ui_build.hpp"
-#include "core/save/museum_info.hpp"
 #include "museum/model/museum_text.hpp"
 #include "museum/model/record_screens_text.hpp"
 #include "ui/art_kit.hpp"

@@ -10,8 +10,8 @@
 #include "core/player/seal_daily_result.hpp"
 #include "core/save/game_data.hpp"
 #include "core/save/save_store.hpp"
-#include "engine/base/log.hpp"
 #include "core/save/task_rules.hpp"
+#include "engine/base/log.hpp"
 #include "museum/hall/hall_layout.hpp"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/model/config_manager.hpp"
-#include "core/player/player_info.hpp"
 #include "core/model/settings.hpp"
+#include "core/player/player_info.hpp"
+#include "core/save/museum_info.hpp"
 #include "engine/base/log.hpp"
 #include "items/model/inventory.hpp"
 #include "items/model/item.hpp"
-#include "core/save/museum_info.hpp"
 
 namespace task_rules {
 
