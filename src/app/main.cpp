@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     AudioServices::Register();
     AdServices::Register(cmd);
     museum_scene::Register();
-    record_screens::Register(!cmd.script.empty());
+    record_screens::Register(!cmd.script.empty() || autoplayOptions.has_value());
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     combat_scene::Register();
