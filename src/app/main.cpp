@@ -30,6 +30,7 @@
 #include "items/inventory_ui_manager.hpp"
 #include "museum/museum_scene.hpp"
 #include "museum/museum_script.hpp"
+#include "museum/museum_view.hpp"
 #include "museum/record_screens.hpp"
 #include "online/ad_services.hpp"
 #include "online/online_services.hpp"
@@ -144,9 +145,10 @@ int main(int argc, char** argv) {
     box_scene::Register();
     GameUIManager::openPlayerInventory = [] { InventoryScreen::OpenRuinsBackpack(); };
     GameUIManager::openInventoryWithRuins = [](Inventory& box) { InventoryScreen::OpenRuinsContainer(box); };
-    // The curator stands still while the inventory screen is open.
+    // The curator stands still, and the museum's camera rests, while the inventory screen is open.
     InventoryUIManager::ScreenShown() = [](bool shown) {
         if (Player* p = Player::Instance()) p->PlayerInputIsDisabled = shown;
+        if (MuseumViewControl* view = MuseumViewControl::Instance()) view->IsDisabled = shown;
     };
     engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& persistent) {
         ContentScenes::BuildPersistent(persistent);

@@ -20,6 +20,7 @@
 #include "museum/model/museum_text.hpp"
 #include "museum/museum_art.hpp"
 #include "museum/museum_script.hpp"
+#include "museum/museum_ui.hpp"
 #include "museum/tourist.hpp"
 #include "ui/audio_content.hpp"
 #include "ui/click_detector.hpp"
@@ -45,37 +46,6 @@ engine::SpriteRenderer* Sprite(GameObject* parent, std::string name, engine::Spr
     sr->unlit = unlit;
     return sr;
 }
-
-// The placeholder museum screen: the seal and the coins at the top, the rest button below.
-class MuseumPlaceholderUI : public engine::Component {
-  public:
-    Ref<engine::Text> sealText, coinText;
-
-    void Refresh() {
-        if (MuseumInfo* m = GameData::museumInfo(); m && sealText)
-            sealText->SetText(
-                fmt::format("{0}/{1}", museum_text::DefaultFloat(m->sealValue), Settings::maxSealValue));
-        if (PlayerInfo* p = GameData::player(); p && coinText)
-            coinText->SetText(museum_text::N0(std::trunc(p->coin)));
-    }
-
-  protected:
-    void OnEnable() override {
-        EventHandler::UpdateSealValueEvent.Subscribe(this, &MuseumPlaceholderUI::OnMuseum);
-        EventHandler::UpdatePlayerInfoEvent.Subscribe(this, &MuseumPlaceholderUI::OnPlayer);
-        EventHandler::AfterSceneLoadEvent.Subscribe(this, &MuseumPlaceholderUI::Refresh);
-        Refresh();
-    }
-    void OnDisable() override {
-        EventHandler::UpdateSealValueEvent.Unsubscribe(this, &MuseumPlaceholderUI::OnMuseum);
-        EventHandler::UpdatePlayerInfoEvent.Unsubscribe(this, &MuseumPlaceholderUI::OnPlayer);
-        EventHandler::AfterSceneLoadEvent.Unsubscribe(this, &MuseumPlaceholderUI::Refresh);
-    }
-
-  private:
-    void OnMuseum(MuseumInfo&) { Refresh(); }
-    void OnPlayer(PlayerInfo&) { Refresh(); }
-};
 
 engine::Button* RoundButton(GameObject* parent, std::string name, std::string text, Vec2 size,
                             shell::ButtonKind kind = shell::ButtonKind::Primary) {
@@ -312,33 +282,8 @@ void Build(engine::Scene& scene) {
 
     scene.CreateObject("LobbyPlayer")->AddComponent<LobbyPlayer>();
 
-    // The placeholder museum screen.
-    GameObject* ui = engine::ui::CreateUiObject("MuseumUI", canvas);
-    ui->SetActive(false);
-    auto* uiManager = ui->AddComponent<MuseumUIManager>();
-    auto* hud = ui->AddComponent<MuseumPlaceholderUI>();
-    auto* sealPlate = shell::Panel(ui, "SealPanel", {520, 120}, {0.5f, 1}, {0, -110});
-    (void)sealPlate;
-    auto* sealLabel =
-        shell::Label(ui, "SealLabel", "封印值", 36, engine::TextAnchor::MiddleCenter, theme::kParchmentDim);
-    sealLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {-150, -110}, {200, 60});
-    auto* seal = shell::Label(ui, "SealText", "", 54, engine::TextAnchor::MiddleCenter, theme::kParchment);
-    seal->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {70, -110}, {300, 80});
-    seal->font = engine::FontFace::Serif;
-    hud->sealText = seal;
-    auto* coin = shell::Label(ui, "CoinText", "", 40, engine::TextAnchor::MiddleLeft, theme::kWarm);
-    coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {250, -110}, {220, 60});
-    hud->coinText = coin;
-    auto* coinLabel =
-        shell::Label(ui, "CoinLabel", "金币", 34, engine::TextAnchor::MiddleRight, theme::kParchmentDim);
-    coinLabel->gameObject()->GetComponent<engine::RectTransform>()->Place({0, 1}, {80, -110}, {110, 60});
-    auto* rest = shell::TextButton(ui, "RightBtn", "休整", {260, 120});
-    rest->gameObject()->GetComponent<engine::RectTransform>()->Place({1, 0}, {-170, 130}, {260, 120});
-    rest->onClick.AddListener([] {
-        if (auto* p = LobbyPlayer::Instance()) p->AskRest();
-    });
-    uiManager->bottomBar = rest->gameObject();
-    ui->SetActive(true);
+    // The museum screen, the camera, the world map and the avatar's figure.
+    museum_ui::Build(scene, canvas);
 }
 
 }  // namespace museum_scene

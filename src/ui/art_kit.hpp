@@ -184,6 +184,19 @@ TexturePtr HallPicture(HallPiece piece);
 // pixelsPerUnit as given (world use); pivot bottom centre.
 SpritePtr HallSprite(HallPiece piece, float pixelsPerUnit = 100);
 
+// ---- world map -------------------------------------------------------------------------------
+
+// A place on the world map: a map code (0 the museum) at a pixel of the map picture.
+struct MapSite {
+    int mapCode = 0;
+    engine::Vec2 pixel;
+};
+// The chart: land and sea, each ruin's land in its fog, the dashed road through the sites in
+// order, the brass frame and the compass rose. Made anew on each call (the scene keeps it).
+TexturePtr WorldMapPicture(const std::vector<MapSite>& sites, int widthPx, int heightPx);
+// The emblem of a ruin (0: the museum), square, on a transparent ground.
+TexturePtr MapSitePicture(int mapCode, int sizePx);
+
 // ---- effects ---------------------------------------------------------------------------------
 
 enum class Effect { Eye, HitPlayer, HitMonster, OrbHp, OrbSan, OrbHpSan, Fog };
