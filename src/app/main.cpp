@@ -43,6 +43,8 @@
 #include "ui/audio_content.hpp"
 #include "ui/audio_services.hpp"
 #include "ui/global_hint_manager.hpp"
+#include "ui/gm_ui.hpp"
+#include "ui/title_screens.hpp"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,9 @@ int main(int argc, char** argv) {
     AdServices::Register(cmd);
     museum_scene::Register();
     record_screens::Register(!cmd.script.empty() || autoplayOptions.has_value());
+    // The game-master panel exists only with the debug switch.
+    if (Settings::debug) GMUI::RegisterPrefab();
+    title_screens::Register();
     ContentScenes::RegisterAll();
     ruins_scene::Register();
     combat_scene::Register();

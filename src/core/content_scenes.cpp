@@ -51,7 +51,7 @@ void BuildLogin(engine::Scene& scene) {
     ui->SetActive(false);
     ui->AddComponent<engine::RectTransform>()->StretchToParent();
     ContentScenes::MakeText(ui, "TitleText", "封印博物馆", 96, 0, 420, 900, 160);
-    auto* button = ContentScenes::MakeButton(ui, "LoginBtn", "开始游戏", 0, -300, 520, 150);
+    auto* button = ContentScenes::MakeButton(ui, "StartBtn", "开始游戏", 0, -300, 520, 150);
     auto* version = ContentScenes::MakeText(ui, "VersionText", "", 36, 0, -860, 600, 60);
     ui->AddComponent<BasicLoginUI>(button, version);
     ui->SetActive(true);

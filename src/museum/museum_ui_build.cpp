@@ -62,6 +62,8 @@ engine::Image* Plate(GameObject* parent, std::string name, Vec2 anchor, Vec2 pos
     img->gradientTop = theme::kPanel.WithAlpha(238);
     img->borderWidth = theme::kEdgeWidth;
     img->borderColor = theme::kEdge;
+    // A press or the wheel on a plate belongs to the screen, not to the hall behind it.
+    img->raycastTarget = true;
     return img;
 }
 

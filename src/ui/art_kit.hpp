@@ -196,6 +196,9 @@ struct MapSite {
 TexturePtr WorldMapPicture(const std::vector<MapSite>& sites, int widthPx, int heightPx);
 // The emblem of a ruin (0: the museum), square, on a transparent ground.
 TexturePtr MapSitePicture(int mapCode, int sizePx);
+// The title screens' backdrop: the seal's rune ring with the god's eye over the museum on its
+// hill; broken: the ring cracked and the sky gone red (after the game is over).
+TexturePtr TitlePicture(int widthPx, int heightPx, bool broken);
 
 // ---- effects ---------------------------------------------------------------------------------
 

@@ -222,3 +222,50 @@ TexturePtr WorldMapPicture(const std::vector<MapSite>& sites, int widthPx, int h
 }
 
 }  // namespace art
+
+namespace art {
+
+TexturePtr TitlePicture(int widthPx, int heightPx, bool broken) {
+    auto t = Texture::Create(widthPx, heightPx);
+    const float w = float(widthPx), h = float(heightPx);
+    const Color skyTop = broken ? Color::Hex("#1a0c0c") : Color::Hex("#120e0a");
+    const Color skyBottom = broken ? Color::Hex("#3a1512") : Color::Hex("#2e2519");
+    ea::VerticalGradient(*t, {0, 0, w, h}, skyTop, skyBottom);
+    // The seal: a brass ring of runes behind the title, cracked once the god is free.
+    const Vec2 c{w * 0.5f, h * 0.3f};
+    const Color ring = broken ? Color::Hex("#c44536") : Color::Hex("#b08d57");
+    Glow(*t, c, w * 0.5f, broken ? Color::Hex("#c44536") : Color::Hex("#f0c27a"), 60);
+    ea::Ring(*t, c, w * 0.36f, w * 0.37f, ring.WithAlpha(170));
+    ea::Ring(*t, c, w * 0.30f, w * 0.305f, ring.WithAlpha(120));
+    for (int i = 0; i < 24; ++i) {
+        const float a = i * std::numbers::pi_v<float> * 2 / 24;
+        const Vec2 p{c.x + std::cos(a) * w * 0.335f, c.y + std::sin(a) * w * 0.335f};
+        InkPolygon(*t, Star(p, i % 2 ? 3 : 4, w * 0.016f, w * 0.007f, a * 57.3f), ring.WithAlpha(200),
+                   kInkLine, 1.5f);
+    }
+    if (broken)
+        for (int i = 0; i < 3; ++i)
+            ea::Line(*t, {c.x - w * 0.05f + i * w * 0.06f, c.y - w * 0.38f},
+                     {c.x + i * w * 0.03f, c.y + w * 0.1f}, 4, Color::Hex("#120e0a"));
+    // The eye of the sealed god, half open.
+    ea::FillEllipse(*t, c, {w * 0.15f, w * 0.055f}, Color::Hex("#120e0a"));
+    ea::FillEllipse(*t, c, {w * 0.13f, w * 0.04f}, broken ? Color::Hex("#5c1c18") : Color::Hex("#3a2f23"));
+    ea::FillCircle(*t, c, w * 0.03f, broken ? Color::Hex("#ff6a50") : Color::Hex("#c9a45c"));
+    ea::FillCircle(*t, c, w * 0.012f, Color::Hex("#120e0a"));
+    // Fog bands and the museum on the hill below.
+    for (int i = 0; i < 4; ++i) {
+        const float y = h * (0.58f + i * 0.06f);
+        ea::FillEllipse(*t, {w * (0.2f + 0.2f * i), y}, {w * 0.5f, h * 0.025f},
+                        Color::Hex("#9aa39e").WithAlpha(std::uint8_t(18 + i * 4)));
+    }
+    InkPolygon(*t,
+               {{0, h * 0.86f}, {w * 0.3f, h * 0.8f}, {w * 0.7f, h * 0.79f}, {w, h * 0.84f}, {w, h}, {0, h}},
+               Color::Hex("#1b1611"), kInkLine, 3);
+    const auto museum = MapSitePicture(0, static_cast<int>(w * 0.5f));
+    ea::Stamp(*t, *museum, static_cast<int>(w * 0.25f), static_cast<int>(h * 0.79f - w * 0.4f));
+    Glow(*t, {w * 0.5f, h * 0.74f}, w * 0.25f, Color::Hex("#f0c27a"), broken ? 30 : 70);
+    t->Apply();
+    return t;
+}
+
+}  // namespace art
