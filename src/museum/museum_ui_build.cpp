@@ -325,8 +325,9 @@ void Build(engine::Scene& scene, GameObject* canvas) {
     world_map::Build(scene, canvas);
     BuildCamera(scene);
     BuildAvatar(scene, canvas);
-    BuildMuseumUI(canvas);
+    // The player panel lies under the museum screen, so that the placement panel covers it.
     BuildPlayerInfo(canvas);
+    BuildMuseumUI(canvas);
 }
 
 }  // namespace museum_ui
