@@ -108,8 +108,10 @@ void MapManager::Refresh() {
     for (std::size_t i = 0; i < mapAreas.size() && i < list.size(); ++i) {
         if (!mapAreas[i]) continue;
         mapAreas[i]->mapId = list[i].code;
+        const int lock = MapAreaIsLock(list[i].code);
+        if (mapAreas[i]->site) mapAreas[i]->site->color = lock >= 0 ? Color{120, 110, 100} : Color::White();
         if (i < mapAreaUIs.size() && mapAreaUIs[i]) {
-            mapAreaUIs[i]->Show(list[i], MapAreaIsLock(list[i].code));
+            mapAreaUIs[i]->Show(list[i], lock);
             mapAreaUIs[i]->SetSelected(list[i].code == selected);
         }
     }
@@ -228,7 +230,8 @@ GameObject* Build(engine::Scene& scene, GameObject* canvas) {
         area->playerPoint = {at.x + (standLeft ? -1.2f : 1.2f), at.y - 0.35f, 0};
         area->playerFacing = standLeft ? 1 : -1;
         GameObject* site = GameObject::Create("Site", o);
-        Sprite(site, art::MapSitePicture(list[i].code, sitePx), {0.5f, 0.8f}, -49990 + static_cast<int>(i));
+        area->site = Sprite(site, art::MapSitePicture(list[i].code, sitePx), {0.5f, 0.8f},
+                            -49990 + static_cast<int>(i));
         auto* hit = o->AddComponent<engine::BoxCollider2D>();
         hit->size = {3.2f, 3.0f};
         hit->offset = {0, 0.9f};

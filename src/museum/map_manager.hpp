@@ -11,7 +11,8 @@
 
 namespace engine {
 class Text;
-}
+class SpriteRenderer;
+}  // namespace engine
 class PlayerInfo;
 struct MapDetails;
 
@@ -31,6 +32,7 @@ class MapArea : public engine::Component, public IClickable {
     engine::Vector3 focusPoint, playerPoint;
     int playerFacing = 1;  // the avatar's facing at playerPoint
     engine::Ref<MapAreaUI> ui;
+    engine::Ref<engine::SpriteRenderer> site;  // the emblem, dimmed while locked
 
     void OnClick() override;
 };

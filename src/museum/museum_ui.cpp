@@ -14,6 +14,7 @@
 #include "core/scene_controller_manager.hpp"
 #include "engine/anim/figure_animation.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/time.hpp"
@@ -52,6 +53,12 @@ Ref<MuseumUI>& CurrentRef() {
     static Ref<MuseumUI> current;
     return current;
 }
+
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
+    Screens().clear();
+    MuseumViewControl::tryArrivalDialogues = nullptr;
+    MuseumViewControl::checkLogin = nullptr;
+});
 
 // Every button the screens attach to: hidden until then.
 constexpr const char* kAttachable[] = {"LeaderboardBtn", "ArchivesBtn", "WishBtn", "PlayerDetailsBtn"};
@@ -199,7 +206,11 @@ void MuseumUI::UpdateScoreAndInterest() {
 }
 
 void MuseumUI::UpdateSealNetChangeText(float netChange, engine::Text* label) {
-    if (label) label->SetText(hub_text::Forecast(netChange));
+    if (!label) return;
+    label->SetText(hub_text::Forecast(netChange));
+    // The loss's dark red reads on the ink strip only with a light rim.
+    label->outlineColor = netChange < 0 ? theme::kParchmentDim : theme::kInk;
+    label->outlineWidth = netChange < 0 ? 3.0f : 2.0f;
 }
 
 void MuseumUI::UpdateWorldMapName(const std::string& mapName) {

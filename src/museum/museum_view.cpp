@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/save/game_data.hpp"
 #include "engine/base/smooth_damp.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/world.hpp"
@@ -43,7 +44,11 @@ void MuseumViewControl::OnSingletonAwake() {
     const float aspect = screen.y > 0 ? screen.x / screen.y : 9.0f / 16.0f;
     worildOrthoSize = kMapAspectWidth / aspect;
     if (GameCentre) gameCentreOriginalPos = GameCentre->position();
-    if (checkLogin) checkLogin();
+    // Once per application run.
+    if (checkLogin && !GameData::hasCheckLogin) {
+        GameData::hasCheckLogin = true;
+        checkLogin();
+    }
 }
 
 void MuseumViewControl::Start() {

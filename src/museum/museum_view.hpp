@@ -70,7 +70,8 @@ class MuseumViewControl : public SingletonComponent<MuseumViewControl> {
     // Arrival dialogues (first visit, after a death, first pollution, first return from the ruins);
     // set by the dialogue system, tried once when the scene starts.
     static inline std::function<void()> tryArrivalDialogues;
-    // The store-platform login check, once per application run; set by the platform entry.
+    // The store-platform login check, run when the museum scene is created, once per application
+    // run (GameData::hasCheckLogin); set by the platform entry.
     static inline std::function<void()> checkLogin;
 
   protected:

@@ -46,9 +46,8 @@ MapDetails Map(int code, const char* name, int unlockLevel) {
 class MuseumHubTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
+        // The runtime resets the whole process first; everything else is set up after it.
+        rt = std::make_unique<engine::TestRuntime>();
         SharedRandom::Seed(7);
         auto& c = ConfigManager::Instance();
         c.PlayerConfigs.list = {config_test::StarterLevel()};
@@ -69,7 +68,6 @@ class MuseumHubTest : public ::testing::Test {
         auto layout = HallLayout::Load(std::filesystem::path(SEAL_SOURCE_DIR) / "content" / "museum");
         ASSERT_TRUE(layout);
         HallLayout::SetCurrent(*layout);
-        rt = std::make_unique<engine::TestRuntime>();
         engine::SceneManager::SetupPersistentScene("Persistent", [](engine::Scene& s) {
             s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
             s.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
@@ -82,11 +80,6 @@ class MuseumHubTest : public ::testing::Test {
     void TearDown() override {
         rt.reset();
         ContentScenes::ClearExtensions();
-        MuseumUI::DetachAllScreens();
-        GameData::ResetAll();
-        EventHandler::ClearAll();
-        ConfigManager::Reset();
-        Settings::debug = false;
     }
 
     void LoadMuseum() {
