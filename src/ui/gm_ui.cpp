@@ -49,11 +49,11 @@ GameObject* GMUI::Build(GameObject* parent) {
     engine::RectOf(title->gameObject())->Place({0.5f, 1}, {0, -80}, {700, 90});
     auto* hint =
         shell::Label(p, "Hint", "物品编号", 36, engine::TextAnchor::MiddleLeft, theme::kParchmentDim);
-    engine::RectOf(hint->gameObject())->Place({0.5f, 1}, {-230, -190}, {300, 60});
+    engine::RectOf(hint->gameObject())->Place({0.5f, 1}, {-230, -170}, {300, 60});
 
     // The code field: an ink well with the typed text.
     GameObject* field = engine::ui::CreateUiObject("CodeInput", root, false);
-    engine::RectOf(field)->Place({0.5f, 0.5f}, {-110, 270}, {420, 110});
+    engine::RectOf(field)->Place({0.5f, 0.5f}, {-110, 240}, {420, 110});
     auto* well = field->AddComponent<engine::Image>();
     well->color = theme::kInk;
     well->cornerRadius = 18;
@@ -69,7 +69,7 @@ GameObject* GMUI::Build(GameObject* parent) {
     GameObject* r = root;
     auto* ui = root->AddComponent<GMUI>();
     ui->inputText = input;
-    ui->AddBtn = GmButton(r, "AddBtn", "添加物品", {250, 270}, shell::ButtonKind::Primary);
+    ui->AddBtn = GmButton(r, "AddBtn", "添加物品", {250, 240}, shell::ButtonKind::Primary);
     ui->AddBtn->GetComponent<engine::RectTransform>()->sizeDelta = {240, 110};
     ui->SanBtn = GmButton(r, "SanBtn", "San 回满", {-190, 110});
     ui->SealBtn = GmButton(r, "SealBtn", "封印值回满", {190, 110});

@@ -40,10 +40,10 @@ void Dress(engine::Scene& scene, const char* uiName, const char* buttonName, boo
     title->outlineWidth = 5;
     title->outlineColor = theme::kInk;
     if (GameObject* b = ui->FindChild(buttonName)) {
-        engine::RectOf(b)->Place({0.5f, 0.5f}, {0, -420}, {560, 160});
+        // Below the museum on its hill.
+        engine::RectOf(b)->Place({0.5f, 0.5f}, {0, -640}, {560, 160});
         if (auto* img = b->GetComponent<engine::Image>()) {
             img->color = broken ? theme::kDanger : theme::kWarm;
-            img->gradientTop = theme::kParchment;
             img->cornerRadius = 80;
             img->borderWidth = 4;
             img->borderColor = theme::kInk;
