@@ -19,6 +19,7 @@ namespace autoplay {
 namespace {
 
 constexpr const char* kWorldBtn = "MuseumScene/Canvas/MuseumUI/CentreBtn";
+constexpr const char* kHallBackBtn = "MuseumScene/Canvas/MuseumUI/RightBtn";
 constexpr const char* kBackMuseumBtn = "GameScene/Canvas/GameUI/BackMuseumBtn";
 constexpr const char* kSearchBtn = "GameScene/Canvas/GameUI/SearchBtn";
 constexpr const char* kBoxPanel = "GameScene/Canvas/InventoryUI/BoxInventory";
@@ -150,7 +151,12 @@ engine::Routine RuinsTrip::SetOut() {
         co_await bot_.Tap(areas[pick].path);
         co_await bot_.Wait(1.2);
     }
-    if (!Bot::Tappable(kWorldBtn)) co_return;  // explored already today
+    if (!Bot::Tappable(kWorldBtn)) {
+        // Explored already today: the map shows its note instead of 出发; back to the hall.
+        co_await bot_.Tap(kHallBackBtn);
+        co_await bot_.Wait(1.0);
+        co_return;
+    }
     co_await bot_.Tap(kWorldBtn);
     co_await bot_.Wait(0.3);
     // With things in the backpack the game asks first.
