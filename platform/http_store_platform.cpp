@@ -166,11 +166,10 @@ void HttpStorePlatform::StartCompliance(const std::string&) {
         std::move(rq),
         [this](engine::net::Response r) {
             Deliver([this, r = std::move(r)] {
-                if (!compliance_) return;
-                if (auto e = ErrorOf(r)) {
-                    compliance_(e->code, e->message);
-                    return;
-                }
+                // Only the platform's answer is an answer: a check that failed in transport or
+                // with an error reply has not refused the player, it simply never answered (the
+                // game's wait times out and the player may try again).
+                if (!compliance_ || ErrorOf(r)) return;
                 json j = ParseObject(r.body);
                 compliance_(static_cast<int>(Int(j, "code")), Str(j, "extra"));
             });
@@ -378,6 +377,13 @@ void HttpStorePlatform::LoadScores(const std::string& board, bool friendsOnly,
 
 void HttpStorePlatform::ShowProfile(const std::string& openId) {
     if (pageOpener_) pageOpener_("profile", openId);
+}
+
+void HttpStorePlatform::FetchProfile(const std::string& openId, Callback<Account> done) {
+    Call("GET", "/v1/profile/" + UrlEncode(openId), "", [done](const engine::net::Response& r) {
+        if (auto e = ErrorOf(r)) return done(*e);
+        done(AccountFrom(ParseObject(r.body)));
+    });
 }
 
 }  // namespace platform

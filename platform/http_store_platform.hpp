@@ -56,6 +56,8 @@ class HttpStorePlatform : public StorePlatform {
     void LoadScores(const std::string& board, bool friendsOnly, const std::optional<std::string>& pageToken,
                     Callback<ScorePage> done) override;
     void ShowProfile(const std::string& openId) override;
+    // A player's public profile (no union identifier), for the profile page.
+    void FetchProfile(const std::string& openId, Callback<Account> done);
 
     const std::string& BaseUrl() const { return baseUrl_; }
 

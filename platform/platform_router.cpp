@@ -107,6 +107,7 @@ RouterReply PlatformRouter::Admin(const RouterRequest& request) {
     f.status = j.value("status", 0);
     f.body = j.value("body", "");
     f.seconds = j.value("seconds", 0.0);
+    f.path = j.value("path", "");
     SetFault(f);
     return Reply(200, json::object());
 }
@@ -120,7 +121,8 @@ RouterReply PlatformRouter::Handle(const RouterRequest& request) {
     Faults f;
     {
         std::lock_guard lock(mutex_);
-        if (!faults_.kind.empty() && faults_.remaining != 0) {
+        if (!faults_.kind.empty() && faults_.remaining != 0 &&
+            (faults_.path.empty() || faults_.path == request.path)) {
             f = faults_;
             if (faults_.remaining > 0 && --faults_.remaining == 0) faults_ = {};
         }

@@ -34,6 +34,7 @@ struct Faults {
     int status = 0;
     std::string body;
     double seconds = 0;
+    std::string path;  // only requests to this path misbehave ("" = every request)
 };
 
 class PlatformRouter {

@@ -26,7 +26,7 @@ Bytes GzipCompress(std::string_view data, int level) {
     return out;
 }
 
-std::optional<std::string> GzipDecompress(std::string_view data) {
+std::optional<std::string> GzipDecompress(std::string_view data, std::size_t maxOutput) {
     if (data.empty()) return std::nullopt;
     z_stream zs{};
     if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) return std::nullopt;
@@ -41,6 +41,10 @@ std::optional<std::string> GzipDecompress(std::string_view data) {
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         out.append(buf, sizeof(buf) - zs.avail_out);
+        if (out.size() > maxOutput) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             rc = Z_DATA_ERROR;  // input ended before the stream did
             break;

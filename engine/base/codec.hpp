@@ -1,5 +1,6 @@
 #pragma once
 // Byte codecs: GZip (zlib), Base64 and SHA-1 (OpenSSL libcrypto).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +13,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // GZip stream (header, deflate, CRC trailer) of the bytes; level 0..9, -1 = zlib's default.
 Bytes GzipCompress(std::string_view data, int level = -1);
-// The bytes back; nothing for data that is not a complete GZip stream.
+// The bytes back; nothing for data that is not a complete GZip stream, or whose content would
+// grow past maxOutput bytes (a small stream can inflate to gigabytes).
 std::optional<std::string> GzipDecompress(const Bytes& data);
-std::optional<std::string> GzipDecompress(std::string_view data);
+std::optional<std::string> GzipDecompress(std::string_view data, std::size_t maxOutput = SIZE_MAX);
 
 std::string Base64Encode(std::string_view data);
 std::string Base64Encode(const Bytes& data);

@@ -33,6 +33,7 @@
 #include "museum/museum_view.hpp"
 #include "museum/record_screens.hpp"
 #include "online/ad_services.hpp"
+#include "online/online_features.hpp"
 #include "online/online_services.hpp"
 #include "ruins/box_manager.hpp"
 #include "ruins/game_ui.hpp"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     ruins_scene::RegisterScriptCommands();
     AdServices::RegisterScriptCommands();
     OnlineServices::Register();
+    OnlineFeatures::RegisterScriptCommands();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
     // "<sprite=N>" in any label shows the digit sheet unless the label names its own.
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
 
     AudioServices::Register();
     AdServices::Register(cmd);
+    OnlineFeatures::Register();
     museum_scene::Register();
     record_screens::Register(!cmd.script.empty() || autoplayOptions.has_value());
     // The game-master panel exists only with the debug switch.
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
         persistent.CreateObject("GlobalHintManager")->AddComponent<GlobalHintManager>();
         AudioServices::BuildPersistent(persistent);
         AdServices::BuildPersistent(persistent);
+        OnlineFeatures::BuildPersistent(persistent);
     });
     // A save that cannot be written is told to the player as a toast; play goes on in memory.
     SaveStore::WriteFailureNotice() = [](const std::string& notice) {

@@ -53,7 +53,10 @@ void BuildLogin(engine::Scene& scene) {
     ContentScenes::MakeText(ui, "TitleText", "封印博物馆", 96, 0, 420, 900, 160);
     auto* button = ContentScenes::MakeButton(ui, "StartBtn", "开始游戏", 0, -300, 520, 150);
     auto* version = ContentScenes::MakeText(ui, "VersionText", "", 36, 0, -860, 600, 60);
-    ui->AddComponent<BasicLoginUI>(button, version);
+    if (auto& factory = ContentScenes::LoginScreen())
+        factory(ui, button, version);
+    else
+        ui->AddComponent<BasicLoginUI>(button, version);
     ui->SetActive(true);
 }
 
@@ -109,6 +112,11 @@ void ContentScenes::Extend(const std::string& sceneName, Builder builder) {
 }
 
 void ContentScenes::ClearExtensions() { Extensions().clear(); }
+
+ContentScenes::LoginScreenFactory& ContentScenes::LoginScreen() {
+    static LoginScreenFactory factory;
+    return factory;
+}
 
 GameObject* ContentScenes::MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder) {
     auto* root = scene.CreateObject(name);

@@ -24,6 +24,10 @@ class ContentScenes {
     // Adds a builder that runs after the basic screen of that scene, in the order added.
     static void Extend(const std::string& sceneName, Builder builder);
     static void ClearExtensions();
+    // Who drives the login screen's button and version label; unset: the basic screen that
+    // loads the game at once.
+    using LoginScreenFactory = std::function<void(engine::GameObject* ui, engine::Button*, engine::Text*)>;
+    static LoginScreenFactory& LoginScreen();
 
     // Small UI helpers shared by the basic screens.
     static engine::GameObject* MakeCanvas(engine::Scene& scene, const std::string& name,

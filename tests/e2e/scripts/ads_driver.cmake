@@ -6,7 +6,7 @@ if(SEED)
   file(COPY_FILE "${SEED}" "${DIR}/data/game_save.json")
 endif()
 foreach(script IN LISTS SCRIPTS)
-  execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}/data" --script "${script}" ${ARGS}
+  execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}/data" --script "${script}" ${ARGS}
                   WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 120)
   if(NOT rc EQUAL 0)

@@ -3,7 +3,7 @@
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 file(COPY_FILE "${SEED}" "${DIR}/game_save.json")
-execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}" --script "${SCRIPT}"
+execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${SCRIPT}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "game run with ${SCRIPT} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")

@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY "${DIR}")
 if(SEED)
   file(COPY_FILE "${SEED}" "${DIR}/game_save.json")
 endif()
-execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}" --script "${SCRIPT}"
+execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${SCRIPT}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "game run with ${SCRIPT} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")

@@ -5,7 +5,7 @@
 #   the ruins script with --debug on a save of a curator out exploring (its screenshots land in DIR).
 #   -DGAME=exe -DDIR=dir -DMUSEUM=script -DRUINS=script -DEXPLORING=save
 function(run_game dir script)
-  execute_process(COMMAND "${GAME}" --headless --data-dir "${dir}" --script "${script}" ${ARGN}
+  execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${dir}" --script "${script}" ${ARGN}
                   WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} ${ARGN} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")

@@ -10,7 +10,7 @@ endif()
 
 foreach(script IN LISTS SCRIPTS)
   execute_process(
-    COMMAND "${GAME}" --headless --data-dir "${DIR}" --script "${script}"
+    COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${script}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
