@@ -6,17 +6,14 @@
 
 namespace engine::png {
 
-bool Read(const std::filesystem::path& path, Image& out, std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.string().c_str())) {
-        if (error) *error = image.message;
-        return false;
-    }
+namespace {
+
+// The read after begin: RGBA pixels of a sensible size.
+bool FinishRead(png_image& image, Image& out, int maxSide, std::string* error) {
     image.format = PNG_FORMAT_RGBA;
     // Refuse absurd sizes before allocating for them.
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+        image.height > static_cast<png_uint_32>(maxSide)) {
         png_image_free(&image);
         if (error) *error = "PNG size out of range";
         return false;
@@ -31,6 +28,30 @@ bool Read(const std::filesystem::path& path, Image& out, std::string* error) {
     out.height = static_cast<int>(image.height);
     out.rgba = std::move(pixels);
     return true;
+}
+
+}  // namespace
+
+bool Read(const std::filesystem::path& path, Image& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) {
+        if (error) *error = image.message;
+        return false;
+    }
+    return FinishRead(image, out, 16384, error);
+}
+
+bool Decode(const void* data, std::size_t size, Image& out, int maxSide, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!data || size == 0 || !png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = size == 0 ? "empty" : image.message;
+        return false;
+    }
+    return FinishRead(image, out, maxSide, error);
 }
 
 bool Write(const std::filesystem::path& path, int width, int height, const void* pixels, int stride,

@@ -5,18 +5,18 @@
 
 #include "core/model/event_handler.hpp"
 #include "core/model/file_limits.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/local_storage.hpp"
 #include "core/model/platform_utils.hpp"
 #include "core/model/settings.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "core/save_load_manager.hpp"
 #include "core/scene_controller_manager.hpp"
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
 #include "engine/runtime/time.hpp"
-#include "museum/model/museum_info.hpp"
 #include "online/online_services.hpp"
 #include "online/platform_task.hpp"
 
@@ -154,7 +154,7 @@ engine::Routine DownloadRoutine(TapTapCloudService* self, AliveRef alive,
         Log::Warning("未找到匹配版本存档，删除旧存档");
         // Only older versions go; an archive of a newer game is kept and not overwritten.
         std::optional<platform::PlatformError> error;
-        auto older = [](const Archive& a) {
+        const std::function<bool(const Archive&)> older = [](const Archive& a) {
             return TapTapCloudService::CompareVersions(a.summary, Settings::ARCHIVE_VER) < 0;
         };
         co_await DeleteAll(getPlatform, alive, list.Value(), error, older);
@@ -194,7 +194,8 @@ engine::Routine DeleteRoutine(AliveRef alive, std::function<platform::StorePlatf
     if (alive.expired()) co_return out.SetResult(false), void();
     if (!list.Ok()) co_return fail(list.Error());
     std::optional<platform::PlatformError> error;
-    co_await DeleteAll(getPlatform, alive, list.Value(), error, [](const Archive&) { return true; });
+    const std::function<bool(const Archive&)> every = [](const Archive&) { return true; };
+    co_await DeleteAll(getPlatform, alive, list.Value(), error, every);
     if (alive.expired()) co_return out.SetResult(false), void();
     if (error) co_return fail(*error);
     Forget(userId);

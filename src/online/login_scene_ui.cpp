@@ -43,6 +43,7 @@ engine::Routine LoginSceneUI::CheckPlatform() {
 namespace {
 
 void Load() {
+    if (auto* hints = GlobalHintManager::Instance()) hints->CloseLoadingUI();
     if (auto* controller = SceneControllerManager::Instance()) controller->LoginSuc();
 }
 

@@ -17,8 +17,12 @@
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/script.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "online/cloud_save_manager.hpp"
+#include "online/gift_ui.hpp"
+#include "online/leaderboard_services.hpp"
+#include "online/leaderboard_ui.hpp"
 #include "online/login_scene_ui.hpp"
 #include "online/online_services.hpp"
 #include "online/platform_pages.hpp"
@@ -27,6 +31,8 @@
 #include "online/taptap_ui.hpp"
 #include "platform/http_store_platform.hpp"
 #include "ui/audio_content.hpp"
+#include "ui/button_sound.hpp"
+#include "ui/global_hint_manager.hpp"
 #include "ui/shell_style.hpp"
 #include "ui/theme.hpp"
 
@@ -48,6 +54,8 @@ void LoadBoardSettings() {
     };
     read("leaderboardOperatingDaysId", CloudSaveManager::OperatingDaysBoard());
     read("leaderboardEquipmentScoreId", CloudSaveManager::EquipmentScoreBoard());
+    read("giftCodeEndpoint", GiftUI::Endpoint());
+    read("offlineGiftCode", GiftUI::OfflineCode());
 }
 
 void StoreLoginScreen(engine::GameObject* ui, engine::Button* button, engine::Text* version) {
@@ -129,6 +137,30 @@ engine::Routine PeerFault(engine::ScriptContext& ctx, const engine::ScriptLine& 
     if ((*done)->status != 200) ctx.Fail("平台服务接受故障设置", "HTTP " + std::to_string((*done)->status));
 }
 
+// The museum screen's leaderboard button: the museum's own when it has one (hidden until a
+// screen is attached), else one made beside its other buttons. Mounted once the museum's
+// screen exists, since that is built after this extension runs.
+class LeaderboardButtonMount : public engine::Component {
+  protected:
+    void Start() override {
+        engine::GameObject* ui = engine::GameObject::Find("MuseumScene/Canvas/MuseumUI", true);
+        if (!ui) return;
+        engine::GameObject* button = ui->FindChild("LeaderboardBtn");
+        if (!button) {
+            engine::Button* made =
+                shell::TextButton(ui, "LeaderboardBtn", "排行榜", {240, 130}, shell::ButtonKind::Secondary);
+            engine::RectOf(made->gameObject())->Place({0, 0}, {300, 60}, {240, 130}, {0, 0});
+            made->gameObject()->AddComponent<ButtonSound>();
+            button = made->gameObject();
+        }
+        if (auto* b = button->GetComponent<engine::Button>())
+            b->onClick.AddListener([] {
+                if (auto* hints = GlobalHintManager::Instance()) hints->OpenLeaderboardUI();
+            });
+        button->SetActive(true);
+    }
+};
+
 }  // namespace
 
 std::string OnlineFeatures::CurrentUserId() {
@@ -149,8 +181,15 @@ void OnlineFeatures::Register() {
     };
     ContentScenes::Extend(SceneNameText(SceneName::MuseumScene), [](engine::Scene& scene) {
         if (engine::GameObject* canvas = scene.Find("Canvas", true)) TaptapUI::Build(canvas);
+        scene.CreateObject("LeaderboardButtonMount")->AddComponent<LeaderboardButtonMount>();
     });
     if (!engine::Resources::Exists(SystemRewardUI::kPrefabPath)) SystemRewardUI::RegisterPrefab();
+    if (!engine::Resources::Exists(GiftUI::kPrefabPath)) GiftUI::RegisterPrefab();
+    if (!engine::Resources::Exists(LeaderboardUI::kPrefabPath)) LeaderboardUI::RegisterPrefab();
+    // Every successful upload submits the museum's two scores.
+    CloudSaveManager::ScoreSubmitter() = [](const std::string& board, std::int64_t score) {
+        return LeaderboardManager::Service().SubmitScore(board, score);
+    };
     RegisterScriptCommands();
 }
 

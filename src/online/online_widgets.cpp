@@ -10,6 +10,37 @@ using namespace engine;
 
 namespace online_ui {
 
+void RewardCard(GameObject* list, const std::string& name, float x, SpritePtr picture,
+                const std::string& amount) {
+    GameObject* e = ui::CreateUiObject(name, list, false);
+    RectOf(e)->Place({0.5f, 0.5f}, {x, 0}, {170, 215});
+    auto* frame = e->AddComponent<Image>();
+    frame->color = theme::kPanelDeep;
+    frame->cornerRadius = 18;
+    frame->borderWidth = 2;
+    frame->borderColor = theme::kEdge;
+    frame->raycastTarget = false;
+    GameObject* pic = ui::CreateUiObject("Icon", e, false);
+    RectOf(pic)->Place({0.5f, 0.5f}, {0, 24}, {120, 120});
+    auto* img = pic->AddComponent<Image>();
+    img->sprite = std::move(picture);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    GameObject* label = shell::Node(e, "Amount");
+    RectOf(label)->Place({0.5f, 0.0f}, {0, 32}, {165, 50});
+    shell::Label(label, "Text", amount, 32, TextAnchor::MiddleCenter, theme::kParchment)->raycastTarget =
+        false;
+}
+
+std::string Thousands(long long v) {
+    std::string digits = std::to_string(v < 0 ? -v : v), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
 void Place(GameObject* o, Vec2 anchor, Vec2 pos) {
     auto* rt = RectOf(o);
     rt->SetAnchor(anchor);

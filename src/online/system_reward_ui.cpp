@@ -19,52 +19,15 @@
 using namespace engine;
 using online_ui::Place;
 
-namespace {
-
-std::string Thousands(long long v) {
-    std::string digits = std::to_string(v < 0 ? -v : v), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
-}
-
-// One reward: its picture and its amount below it.
-void RewardEntry(GameObject* list, int index, float x, SpritePtr picture, const std::string& amount) {
-    GameObject* e = ui::CreateUiObject("Reward" + std::to_string(index), list, false);
-    RectOf(e)->Place({0.5f, 0.5f}, {x, 0}, {170, 210});
-    auto* frame = e->AddComponent<Image>();
-    frame->color = theme::kPanelDeep;
-    frame->cornerRadius = 18;
-    frame->borderWidth = 2;
-    frame->borderColor = theme::kEdge;
-    frame->raycastTarget = false;
-    GameObject* pic = ui::CreateUiObject("Icon", e, false);
-    const float w = picture && picture->rect.w > 0 ? std::min(120.0f, picture->rect.w) : 100;
-    const float h = picture && picture->rect.w > 0 ? w * picture->rect.h / picture->rect.w : 100;
-    RectOf(pic)->Place({0.5f, 0.5f}, {0, 22}, {w, std::min(h, 130.0f)});
-    auto* img = pic->AddComponent<Image>();
-    img->sprite = std::move(picture);
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    GameObject* label = shell::Node(e, "Amount");
-    RectOf(label)->Place({0.5f, 0.0f}, {0, 30}, {160, 50});
-    shell::Label(label, "Text", amount, 34, TextAnchor::MiddleCenter, theme::kParchment)->raycastTarget =
-        false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GameObject* SystemRewardUI::Build(GameObject* parent) {
-    GameObject* root = shell::Node(parent, "RewardUI");
+    auto page = online_ui::MakePage(parent, "RewardUI", "", {900, 1100});
+    GameObject* root = page.root;
+    GameObject* panel = page.panel;
     root->SetActive(false);
-    shell::Blocker(root, "Blocker");
-    GameObject* panel = shell::Panel(root, "Panel", {900, 1100})->gameObject();
-    GameObject* head = shell::Node(panel, "Title");
-    RectOf(head)->Place({0.5f, 1.0f}, {0, -95}, {780, 100});
     auto* ui = root->AddComponent<SystemRewardUI>();
-    ui->titleText = shell::Title(head, "Text", "", 62);
+    ui->titleText = page.title;
     GameObject* content = shell::Node(panel, "Content");
     RectOf(content)->Place({0.5f, 1.0f}, {0, -290}, {760, 220});
     ui->contentText = shell::Label(content, "Text", "", 36, TextAnchor::MiddleCenter, theme::kParchment);
@@ -149,7 +112,7 @@ void SystemRewardUI::UpdateUI() {
         std::vector<std::pair<SpritePtr, std::string>> entries;
         if (reward->coin > 0)
             entries.emplace_back(art::IconSprite(art::Icon::Coin, art::kIconLarge),
-                                 "x" + Thousands(reward->coin));
+                                 "x" + online_ui::Thousands(reward->coin));
         for (const auto& item : reward->systemRewardItems) {
             const ItemDetails* details = ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(item.id);
             entries.emplace_back(details ? art::ItemSprite(art::LookOf(*details)) : nullptr,
@@ -158,7 +121,8 @@ void SystemRewardUI::UpdateUI() {
         const float step = 190;
         const float left = -(static_cast<float>(entries.size()) - 1) * step / 2;
         for (auto& [picture, amount] : entries) {
-            RewardEntry(list, index, left + index * step, picture, amount);
+            online_ui::RewardCard(list, "Reward" + std::to_string(index), left + index * step, picture,
+                                  amount);
             ++index;
         }
     }

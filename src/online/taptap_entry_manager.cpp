@@ -7,10 +7,10 @@
 
 #include "core/model/config_manager.hpp"
 #include "core/model/event_handler.hpp"
-#include "core/model/game_data.hpp"
 #include "core/model/local_storage.hpp"
 #include "core/model/platform_utils.hpp"
 #include "core/model/utc_time.hpp"
+#include "core/save/game_data.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/base/log.hpp"
 #include "engine/runtime/runtime.hpp"

@@ -3,7 +3,7 @@
 set(SEAL_ONLINE_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts)
 
 function(seal_online_test name)
-  cmake_parse_arguments(ARG "PEER" "SEED" "SCRIPTS;DATA;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "PEER" "SEED;PEERSEED" "SCRIPTS;DATA;ARGS" ${ARGN})
   set(scripts)
   foreach(s IN LISTS ARG_SCRIPTS)
     list(APPEND scripts ${SEAL_ONLINE_SCRIPTS}/${s})
@@ -15,13 +15,17 @@ function(seal_online_test name)
   if(ARG_SEED)
     set(seed ${SEAL_ONLINE_SCRIPTS}/${ARG_SEED})
   endif()
+  set(peerseed "")
+  if(ARG_PEERSEED)
+    set(peerseed ${SEAL_ONLINE_SCRIPTS}/${ARG_PEERSEED})
+  endif()
   set(peer "")
   if(ARG_PEER)
     set(peer $<TARGET_FILE:seal-platform-peer>)
   endif()
   add_test(NAME e2e.${name}
            COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:seal-museum> -DDIR=${CMAKE_BINARY_DIR}/e2e/${name}
-                   -DSCRIPTS=${scripts} -DDATA=${data} -DARGS=${args} -DPEER=${peer} -DSEED=${seed}
+                   -DSCRIPTS=${scripts} -DDATA=${data} -DARGS=${args} -DPEER=${peer} -DSEED=${seed} -DPEERSEED=${peerseed}
                    -P ${SEAL_ONLINE_SCRIPTS}/online_driver.cmake)
   set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 400 LABELS e2e)
 endfunction()
@@ -35,3 +39,10 @@ seal_online_test(online_signin_failures SCRIPTS online_signin_failures.txt DATA 
 seal_online_test(online_review_reward SCRIPTS online_review_reward.txt DATA one ARGS --platform-account;海豹馆长)
 # A hung archive list at sign-in: local files kept, no upload until a check passes.
 seal_online_test(online_hung_list_peer PEER SCRIPTS online_hung_list.txt DATA one)
+
+# Gift codes: the offline code of a build without the store platform, and the publisher's signed
+# request against the peer (success, used, a hung reply).
+seal_online_test(online_gift_offline SCRIPTS online_gift_offline.txt DATA one ARGS --no-taptap)
+seal_online_test(online_gift_peer PEER PEERSEED online_gift_codes.json SCRIPTS online_gift_peer.txt DATA one)
+# The leaderboard from the museum: no own row at first, a numeric rank after an upload.
+seal_online_test(online_leaderboard SCRIPTS online_leaderboard.txt DATA one ARGS --platform-account;海豹馆长)

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/local_storage.hpp"
-#include "core/model/save_store.hpp"
 #include "core/model/settings.hpp"
+#include "core/save/save_store.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
 #include "engine/runtime/time.hpp"

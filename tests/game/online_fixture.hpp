@@ -10,8 +10,8 @@
 
 #include "core/model/platform_utils.hpp"
 #include "engine/base/files.hpp"
+#include "engine/host/app.hpp"
 #include "engine/net/http_client.hpp"
-#include "engine/runtime/app.hpp"
 #include "flow_fixture.hpp"
 #include "online/cloud_save_manager.hpp"
 #include "online/model/privilege_manager.hpp"

@@ -2,7 +2,8 @@
 # (two devices of one player), against the local platform or, with -DPEER, the platform peer
 # (its state kept in one database file across the runs).
 #   -DGAME=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" -DDATA="one;two" (a data directory per script)
-#   [-DPEER=seal-platform-peer] [-DARGS="--flag;value"] [-DSEED=save.json for the first directory]
+#   [-DPEER=seal-platform-peer [-DPEERSEED=accounts and gift codes]] [-DARGS="--flag;value"]
+#   [-DSEED=save.json for the first directory]
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}/platform")
 if(SEED)
@@ -18,7 +19,12 @@ foreach(i RANGE ${last})
   file(MAKE_DIRECTORY "${DIR}/${data}")
   set(game "${GAME}" --headless --data-dir "${DIR}/${data}" --platform-dir "${DIR}/platform" --script "${script}" ${ARGS})
   if(PEER)
-    set(cmd "${PEER}" --db "${DIR}/peer.db" --client-id sealmuseumlocal01 --idle-seconds 120 --run -- ${game} --platform-url {url})
+    set(peer_seed)
+    if(PEERSEED)
+      set(peer_seed --seed "${PEERSEED}")
+    endif()
+    set(cmd "${PEER}" --db "${DIR}/peer.db" --client-id sealmuseumlocal001 --idle-seconds 120 ${peer_seed}
+            --run -- ${game} --platform-url {url})
   else()
     set(cmd ${game})
   endif()
