@@ -16,6 +16,7 @@
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/runtime/time.hpp"
 #include "online/online_services.hpp"
 #include "online/platform_task.hpp"
@@ -263,6 +264,11 @@ std::function<engine::Task<bool>(const std::string&, std::int64_t)>& CloudSaveMa
     static std::function<engine::Task<bool>(const std::string&, std::int64_t)> f;
     return f;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { CloudSaveManager::ScoreSubmitter() = nullptr; });
+}  // namespace
 
 std::string& CloudSaveManager::OperatingDaysBoard() {
     static std::string id;

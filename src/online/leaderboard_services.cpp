@@ -6,6 +6,7 @@
 #include "core/model/platform_utils.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/png.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/net/http_client.hpp"
 #include "online/avatar_art.hpp"
 #include "online/cloud_save_manager.hpp"
@@ -203,6 +204,14 @@ ILeaderboardService& LeaderboardManager::Service() {
     }
     return *s;
 }
+
+namespace {
+// Tests start from no service and no cached avatars.
+[[maybe_unused]] const bool kReset = engine::AddResetHook(engine::ResetStage::Game, [] {
+    LeaderboardManager::Reset();
+    AvatarLoader::Reset();
+});
+}  // namespace
 
 void LeaderboardManager::SetService(std::unique_ptr<ILeaderboardService> service) {
     Current() = std::move(service);

@@ -1,6 +1,7 @@
 #include "online/platform_pages.hpp"
 
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -151,6 +152,11 @@ std::function<void()>& PlatformPages::OnPageClosed() {
     static std::function<void()> f;
     return f;
 }
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { PlatformPages::OnPageClosed() = nullptr; });
+}  // namespace
 
 PlatformPages* PlatformPages::Create(GameObject* parent) {
     parent->AddComponent<RectTransform>();

@@ -3,6 +3,7 @@
 #include "core/model/event_handler.hpp"
 #include "core/model/platform_utils.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -109,8 +110,14 @@ Routine LoginCheck() {
 }
 }  // namespace
 
+namespace {
+bool g_loginChecked = false;
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { g_loginChecked = false; });
+}  // namespace
+
 void TaptapUI::MuseumLoginCheck() {
-    static bool done = false;
+    bool& done = g_loginChecked;
     if (done || !PlatformUtils::IsAndroidTapTap()) return;
     done = true;
     Routines::StartDetached(LoginCheck());

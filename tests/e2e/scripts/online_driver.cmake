@@ -23,7 +23,7 @@ foreach(i RANGE ${last})
     if(PEERSEED)
       set(peer_seed --seed "${PEERSEED}")
     endif()
-    set(cmd "${PEER}" --db "${DIR}/peer.db" --client-id sealmuseumlocal001 --idle-seconds 120 ${peer_seed}
+    set(cmd "${PEER}" --db "${DIR}/peer.db" --client-id sealmuseumlocal001 --idle-seconds 300 ${peer_seed}
             --run -- ${game} --platform-url {url})
   else()
     set(cmd ${game})
