@@ -12,7 +12,7 @@ foreach(run 1 2)
   if(SAVE)
     file(COPY_FILE "${SAVE}" "${DIR}/run${run}/game_save.json")
   endif()
-  execute_process(COMMAND "${GAME}" --autoplay ${POLICY} --days ${DAYS} --seed ${SEED} --data-dir "${DIR}/run${run}"
+  execute_process(COMMAND "${GAME}" --no-taptap --autoplay ${POLICY} --days ${DAYS} --seed ${SEED} --data-dir "${DIR}/run${run}"
                           --report "${DIR}/report${run}.json" ${extra}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   if(NOT rc EQUAL 0)
