@@ -13,7 +13,7 @@ foreach(seed IN LISTS SEEDS)
 endforeach()
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 foreach(script IN ITEMS ${SCRIPT} ${SCRIPT2})
-  execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}" ${flags} --script "${script}"
+  execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" ${flags} --script "${script}"
                   WORKING_DIRECTORY "${DIR}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
   if(NOT rc EQUAL 0)
