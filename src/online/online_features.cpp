@@ -1,4 +1,5 @@
 #include "online/online_features.hpp"
+#include "museum/museum_ui.hpp"
 
 #include <chrono>
 #include <memory>
@@ -137,27 +138,15 @@ engine::Routine PeerFault(engine::ScriptContext& ctx, const engine::ScriptLine& 
     if ((*done)->status != 200) ctx.Fail("平台服务接受故障设置", "HTTP " + std::to_string((*done)->status));
 }
 
-// The museum screen's leaderboard button: the museum's own when it has one (hidden until a
-// screen is attached), else one made beside its other buttons. Mounted once the museum's
-// screen exists, since that is built after this extension runs.
+// The museum screen's leaderboard button: attached to the museum's own button, which stays
+// hidden until a screen is attached. Mounted once the museum's screen exists, since that is
+// built after this extension runs.
 class LeaderboardButtonMount : public engine::Component {
   protected:
     void Start() override {
-        engine::GameObject* ui = engine::GameObject::Find("MuseumScene/Canvas/MuseumUI", true);
-        if (!ui) return;
-        engine::GameObject* button = ui->FindChild("LeaderboardBtn");
-        if (!button) {
-            engine::Button* made =
-                shell::TextButton(ui, "LeaderboardBtn", "排行榜", {240, 130}, shell::ButtonKind::Secondary);
-            engine::RectOf(made->gameObject())->Place({0, 0}, {300, 60}, {240, 130}, {0, 0});
-            made->gameObject()->AddComponent<ButtonSound>();
-            button = made->gameObject();
-        }
-        if (auto* b = button->GetComponent<engine::Button>())
-            b->onClick.AddListener([] {
-                if (auto* hints = GlobalHintManager::Instance()) hints->OpenLeaderboardUI();
-            });
-        button->SetActive(true);
+        MuseumUI::AttachScreen("LeaderboardBtn", [] {
+            if (auto* hints = GlobalHintManager::Instance()) hints->OpenLeaderboardUI();
+        });
     }
 };
 

@@ -10,7 +10,7 @@ set(extra "")
 if(EXTRA)
   set(extra ${EXTRA})
 endif()
-execute_process(COMMAND "${GAME}" --headless --data-dir "${DIR}" --script "${SCRIPT}" ${extra}
+execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${SCRIPT}" ${extra}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "game run with ${SCRIPT} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
