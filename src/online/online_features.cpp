@@ -1,5 +1,4 @@
 #include "online/online_features.hpp"
-#include "museum/museum_ui.hpp"
 
 #include <chrono>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
+#include "museum/museum_ui.hpp"
 #include "online/cloud_save_manager.hpp"
 #include "online/gift_ui.hpp"
 #include "online/leaderboard_services.hpp"
