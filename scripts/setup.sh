@@ -42,4 +42,7 @@ preset=${1:-release}
 if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset"
 fi
-cmake --build --preset "$preset" -j "$(nproc)"
+# SEAL_JOBS caps the parallel compiles; ninja also holds back new ones while the machine is
+# loaded beyond its cores, so several builds side by side do not exhaust memory.
+jobs=${SEAL_JOBS:-$(nproc)}
+cmake --build --preset "$preset" -j "$jobs" -- -l "$(nproc)"
