@@ -30,7 +30,7 @@ done
 run_one() {
   local p=$1 s=$2 dir="$OUT/$1-$2"
   mkdir -p "$dir/data"
-  if "$GAME" --autoplay "$p" --days "$DAYS" --seed "$s" --data-dir "$dir/data" \
+  if "$GAME" --no-taptap --autoplay "$p" --days "$DAYS" --seed "$s" --data-dir "$dir/data" \
        --report "$dir/report.json" "${render[@]}" >"$dir/out.txt" 2>&1; then
     echo "$p seed $s: ok"
   else

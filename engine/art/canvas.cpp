@@ -149,21 +149,40 @@ void FillPolygon(Texture& t, std::span<const Vec2> pts, Color c) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
-    auto inside = [&](float px, float py) {
-        bool in = false;
-        for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-            const Vec2 &a = pts[i], &b = pts[j];
-            if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
+    // Four by four samples per pixel for the edges. Each sample row's edge crossings are found
+    // once, so a pixel costs a few searches instead of a walk over every edge per sample: the
+    // world map's long coastlines took seconds the other way. The parity test is the same
+    // even-odd rule, with the same arithmetic, so the picture is unchanged.
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
+              iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(t.Width() - 1, static_cast<int>(std::ceil(x1))),
+              iy1 = std::min(t.Height() - 1, static_cast<int>(std::ceil(y1)));
+    std::vector<float> rows[4];
+    for (int y = iy0; y <= iy1; ++y) {
+        for (int sy = 0; sy < 4; ++sy) {
+            const float py = y + (sy + 0.5f) / 4;
+            std::vector<float>& xs = rows[sy];
+            xs.clear();
+            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                const Vec2 &a = pts[i], &b = pts[j];
+                if ((a.y > py) != (b.y > py)) xs.push_back((b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x);
+            }
+            std::sort(xs.begin(), xs.end());
         }
-        return in;
-    };
-    // Four by four samples per pixel for the edges.
-    ForBox(t, x0, y0, x1, y1, [&](int x, int y, float, float) {
-        int n = 0;
-        for (int sy = 0; sy < 4; ++sy)
-            for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-        Cover(t, x, y, c, n / 16.0f);
-    });
+        for (int x = ix0; x <= ix1; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                const std::vector<float>& xs = rows[sy];
+                if (xs.empty()) continue;
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float px = x + (sx + 0.5f) / 4;
+                    // Inside when an odd number of crossings lie to the right of the sample.
+                    n += (xs.end() - std::upper_bound(xs.begin(), xs.end(), px)) & 1;
+                }
+            }
+            Cover(t, x, y, c, n / 16.0f);
+        }
+    }
 }
 
 void VerticalGradient(Texture& t, const RectF& r, Color top, Color bottom, float radius) {

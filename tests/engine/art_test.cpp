@@ -120,6 +120,55 @@ TEST(ArtCanvas, ShapesCoverTheirArea) {
     EXPECT_GT(partial, 50);
 }
 
+// The even-odd rule sample by sample, the plain way: every pixel's sixteen samples against every edge.
+std::vector<Color> PolygonByEverySample(int w, int h, const std::vector<Vec2>& pts, Color c) {
+    Texture t(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float px = x + (sx + 0.5f) / 4, py = y + (sy + 0.5f) / 4;
+                    bool in = false;
+                    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                        const Vec2 &a = pts[i], &b = pts[j];
+                        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                            in = !in;
+                    }
+                    n += in;
+                }
+            if (n > 0) t.BlendPixel(x, y, n == 16 ? c : c.MulAlpha(n / 16.0f));
+        }
+    return {t.Pixels().begin(), t.Pixels().end()};
+}
+
+TEST(ArtCanvas, PolygonMatchesTheEvenOddRuleAtEverySample) {
+    std::vector<Vec2> coast;
+    for (int i = 0; i < 400; ++i) {
+        const float a = i * std::numbers::pi_v<float> * 2 / 400;
+        const float r = 40 + 9 * std::sin(a * 13) + 4 * std::cos(a * 37);
+        coast.push_back({64 + r * std::cos(a), 60 + r * std::sin(a)});
+    }
+    const struct {
+        const char* name;
+        std::vector<Vec2> pts;
+    } cases[] = {
+        {"triangle on half pixels", {{4.5f, 4.25f}, {60.5f, 4.75f}, {4.5f, 44.5f}}},
+        {"concave comb",
+         {{10, 10}, {110, 10}, {110, 100}, {90, 30}, {70, 100}, {50, 30}, {30, 100}, {10, 100}}},
+        {"self-crossing star", {{64, 5}, {100, 110}, {8, 40}, {120, 40}, {28, 110}}},
+        {"clipped past the edges", {{-30, -20}, {150, 10}, {90, 140}, {-10, 90}}},
+        {"horizontal edges", {{20, 20}, {80, 20}, {80, 20}, {80, 70}, {20, 70}}},
+        {"long wavy coastline", coast},
+    };
+    for (const auto& c : cases) {
+        Texture t(128, 120);
+        art::FillPolygon(t, c.pts, Color(200, 120, 40));
+        const std::vector<Color> got(t.Pixels().begin(), t.Pixels().end());
+        EXPECT_EQ(got, PolygonByEverySample(128, 120, c.pts, Color(200, 120, 40))) << c.name;
+    }
+}
+
 TEST(ArtCanvas, OutlineGrowsUnderTheShape) {
     Texture t(32, 32);
     art::FillRect(t, {12, 12, 8, 8}, Color(200, 0, 0));
