@@ -154,11 +154,20 @@ SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
         if (gpuFormat_ == SDL_PIXELFORMAT_RGBA32) {
             SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
         } else {
+            // Converted in bands through a small buffer: a whole-picture buffer kept for the next
+            // upload held as much memory as the largest picture ever drawn.
+            constexpr std::size_t kBandPixels = 64 * 1024;
+            const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, width_)));
             static std::vector<std::uint32_t> scratch;
-            scratch.resize(pixels_.size());
-            SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4, gpuFormat_,
-                              scratch.data(), width_ * 4);
-            SDL_UpdateTexture(gpu_, nullptr, scratch.data(), width_ * 4);
+            scratch.resize(static_cast<std::size_t>(std::min(rows, height_)) * width_);
+            for (int y = 0; y < height_; y += rows) {
+                const int h = std::min(rows, height_ - y);
+                const SDL_Rect band{0, y, width_, h};
+                SDL_ConvertPixels(width_, h, SDL_PIXELFORMAT_RGBA32,
+                                  &pixels_[static_cast<std::size_t>(y) * width_], width_ * 4, gpuFormat_,
+                                  scratch.data(), width_ * 4);
+                SDL_UpdateTexture(gpu_, &band, scratch.data(), width_ * 4);
+            }
         }
         gpuVersion_ = version_;
     }
