@@ -208,7 +208,7 @@ GameObject* MakeWorldEffect(GameObject* parent, const std::string& name, art::Ef
 
 void CombatEffect::RegisterPrefabs() {
     engine::Resources::RegisterPrefab(kFloatingTextPath, [](GameObject* parent) {
-        GameObject* o = MakeNumber(parent, "FloatingText", 0, 84, combat_art::DamageDigitSheet());
+        GameObject* o = MakeNumber(parent, "FloatingText", 0, 84, art::DamageDigitSheet());
         auto* ft = o->AddComponent<FloatingText>();
         ft->text = o->GetComponent<engine::Text>();
         ft->canvasGroup = o->GetComponent<engine::CanvasGroup>();

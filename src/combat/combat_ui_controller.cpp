@@ -181,16 +181,18 @@ CombatInstance* CombatUIController::View(CombatSide side) const {
 void CombatUIController::StartCombatWith(Monster& monster) {
     PlayerInfo* info = GameData::player();
     if (!info) return;
-    StartCombat(CombatEntity::ForCurator(*info), CombatEntity::ForMonster(monster.monsterDetails), &monster);
+    CombatEntity m = CombatEntity::ForMonster(monster.monsterDetails);
+    m.monster = &monster;
+    StartCombat(CombatEntity::ForCurator(*info), m);
 }
 
-void CombatUIController::StartCombat(const CombatEntity& player, const CombatEntity& monster,
-                                     Monster* ruinsMonster) {
+void CombatUIController::StartCombat(const CombatEntity& player, const CombatEntity& monster) {
     isSkipped = false;
     speed.currentSpeedIndex =
         CombatSpeedControl::ClampIndex(GameData::combatSpeedIndex, GameData::unLockCombatSpeedIndex);
     GameData::IsCombat = true;
-    monster_ = ruinsMonster;
+    // Held weakly: the monster may be gone (its scene unloaded) before the fight ends.
+    monster_ = monster.monster;
     if (auto* ui = GameUIManager::Instance())
         if (AttackButtonUI* b = ui->AttackButton()) b->HideButton();
     if (GameObject* p = panel.get()) p->SetActive(true);
@@ -256,9 +258,12 @@ void CombatUIController::Dispatch(const std::vector<CombatEvent>& events) {
         switch (e.kind) {
             case CombatEventKind::AttackStarted:
                 if (actor) actor->OnAttackStarted();
+                // The monster in the ruins moves with its fight.
+                if (Monster* m = monster_.get(); m && e.side == CombatSide::Monster) m->PlayAttack();
                 break;
             case CombatEventKind::Hit: {
                 if (actor) actor->OnAttackLanded();
+                if (Monster* m = monster_.get(); m && e.side == CombatSide::Player) m->PlayHit();
                 CombatInstance* hit =
                     View(e.side == CombatSide::Player ? CombatSide::Monster : CombatSide::Player);
                 SyncEntities();

@@ -87,8 +87,7 @@ class CombatUIController : public SingletonComponent<CombatUIController> {
 
     // The HUD's start: the two entities from the record and the monster's row.
     void StartCombatWith(Monster& monster);
-    void StartCombat(const CombatEntity& player, const CombatEntity& monster,
-                     Monster* ruinsMonster = nullptr);
+    void StartCombat(const CombatEntity& player, const CombatEntity& monster);
     void OnClickExpedite();
     void OnClickSkip();
     void ResolveCombatImmediately();

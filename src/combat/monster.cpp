@@ -107,10 +107,26 @@ int Monster::TryGiveHpReward() { return monsterDetails.hpReward; }
 
 void Monster::OnKilled() {
     if (isDead) return;
+    HandleDeathLogic();
+    LeaveRemains();
     isDead = true;
     currentState = MonsterAnimState::Die;
-    HandleDeathLogic();
     engine::Destroy(gameObject());
+}
+
+void Monster::LeaveRemains() {
+    // The monster is gone at once (its cell, tag and reach with it); only its figure stays behind
+    // to play the fall in the ruins, and goes when the clip ends.
+    engine::FigureAnimation* fig = skeleton.get();
+    if (!fig) return;
+    GameObject* body = fig->gameObject();
+    body->SetParent(gameObject()->parent(), true);
+    body->SetName("Remains_" + GridPos());
+    engine::Ref<GameObject> ref = body;
+    PlayDie([ref] {
+        if (GameObject* o = ref.get()) engine::Destroy(o);
+    });
+    skeleton = nullptr;
 }
 
 void Monster::HandleDeathLogic() {

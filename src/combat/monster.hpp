@@ -58,6 +58,7 @@ class Monster : public engine::Component {
 
   private:
     void PlayOnce(const char* clip, MonsterAnimState state);
+    void LeaveRemains();
     int code_ = 0;
     std::string gridPos_;
 };

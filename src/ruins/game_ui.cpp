@@ -303,7 +303,7 @@ void GameUI::OnEnable() {
     EventHandler::NearMapExitEvent.Subscribe(this, &GameUI::ShowBack);
     EventHandler::FarFromMapExitEvent.Subscribe(this, &GameUI::HideBack);
     EventHandler::AfterSceneLoadEvent.Subscribe(this, &GameUI::OnArrival);
-    EventHandler::TriggerStartCombatEvent.Subscribe(this, &GameUI::OnCombat);
+    EventHandler::TriggerStartCombatEvent.Subscribe(this, &GameUI::StartCombat);
     EventHandler::OnPrivilegeChanged.Subscribe(this, &GameUI::RefreshNoAdNotice);
 }
 
@@ -311,7 +311,7 @@ void GameUI::OnDisable() {
     EventHandler::NearMapExitEvent.Unsubscribe(this, &GameUI::ShowBack);
     EventHandler::FarFromMapExitEvent.Unsubscribe(this, &GameUI::HideBack);
     EventHandler::AfterSceneLoadEvent.Unsubscribe(this, &GameUI::OnArrival);
-    EventHandler::TriggerStartCombatEvent.Unsubscribe(this, &GameUI::OnCombat);
+    EventHandler::TriggerStartCombatEvent.Unsubscribe(this, &GameUI::StartCombat);
     EventHandler::OnPrivilegeChanged.Unsubscribe(this, &GameUI::RefreshNoAdNotice);
 }
 
@@ -390,7 +390,7 @@ void GameUI::HideBack() {
     if (auto* b = backMuseumBtn.get()) b->gameObject()->SetActive(false);
 }
 
-void GameUI::OnCombat(Monster& monster) {
+void GameUI::StartCombat(Monster& monster) {
     if (GameData::IsCombat) return;
     GameManager* gm = GameManager::Instance();
     // No fight once the run is over.

@@ -134,7 +134,7 @@ class GameUI : public engine::Component {
   private:
     void ShowBack();
     void HideBack();
-    void OnCombat(Monster& monster);
+    void StartCombat(Monster& monster);
     bool wired_ = false;
 };
 

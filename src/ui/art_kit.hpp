@@ -211,6 +211,15 @@ engine::FigureRecipePtr EffectFigure(Effect effect);
 // A still of the effect; for Fog a seamless tile of drifting fog (white, alpha only; tint it).
 TexturePtr EffectPicture(Effect effect, int sizePx = 256);
 
+// ---- combat panel ----------------------------------------------------------------------------
+
+inline constexpr int kCombatBgWidth = 510, kCombatBgHeight = 620;
+// The fight's backdrop for a map, in the map's own colours: a vaulted wall with its arches, a
+// worn floor, two warm lamps and the dark drawing in at the edges.
+TexturePtr CombatBackground(int mapCode);
+// The digit sheet with sprite 10 drawn as a minus sign: a fight's numbers read "-27".
+std::shared_ptr<const engine::TextSpriteSheet> DamageDigitSheet();
+
 // A still of a figure in a clip at a time, heightPx tall (portraits, previews, stills of
 // effects); flipped faces right. None for a null figure.
 TexturePtr FigureStill(const engine::FigureRecipePtr& figure, std::string_view clip, float time, int heightPx,

@@ -361,6 +361,16 @@ TexturePtr RenderContactSheet(int width) {
         s.Fit(TilePatch(m.code), s.Cell(520, 330, "拼接"));
     }
 
+    s.Section("战斗背景");
+    for (const MapStyle& m : Maps())
+        s.Fit(CombatBackground(m.code), s.Cell(kCombatBgWidth * 0.4f + 8, kCombatBgHeight * 0.4f + 8, m.name),
+              0.4f);
+    s.NewLine();
+    auto fightDigits = DamageDigitSheet();
+    for (std::size_t i = 0; i < fightDigits->sprites.size(); ++i)
+        s.Fit(fightDigits->sprites[i]->texture,
+              s.Cell(60, 80, i == kHiddenDigit ? "10 减号" : std::to_string(i)));
+
     s.Section("博物馆");
     for (HallPiece p : kAllHallPieces) {
         auto t = HallPicture(p);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "combat/combat_effects.hpp"
 #include "combat/combat_ui_controller.hpp"
@@ -20,11 +21,15 @@
 #include "core/save/game_data.hpp"
 #include "core/save/save_data.hpp"
 #include "core/save_load_manager.hpp"
+#include "engine/anim/figure_animation.hpp"
 #include "engine/base/log.hpp"
 #include "engine/host/test_runtime.hpp"
+#include "engine/render/world.hpp"
 #include "engine/resources/resources.hpp"
+#include "engine/ui/ui_build.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/ruins_setup.hpp"
+#include "ruins/game_manager.hpp"
 #include "ruins/game_ui.hpp"
 #include "ruins/model/game_info.hpp"
 #include "ruins/player.hpp"
@@ -184,6 +189,27 @@ TEST_F(CombatSceneTest, AtTwiceTheSpeedTheFirstHitLandsInHalfTheTime) {
     EXPECT_TRUE(shown);
 }
 
+TEST_F(CombatSceneTest, AStoredSpeedOutOfRangeOrAboveTheUnlockIsClampedAndStoredSo) {
+    Arrive();
+    struct Case {
+        int stored, unlocked;
+        const char* label;
+        int kept;
+    } cases[] = {{7, 3, "x4", 3}, {3, 1, "x2", 1}, {-2, 3, "x1", 0}, {2, 0, "x1", 0}, {2, 3, "x3", 2}};
+    int x = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " of " << c.unlocked);
+        GameData::combatSpeedIndex = c.stored;
+        GameData::unLockCombatSpeedIndex = c.unlocked;
+        Combat().StartCombatWith(*Spawn(x++, 27, 5003, [](MonsterDetails& r) { r.hp = 1; }));
+        EXPECT_EQ(Panel("SpeedBtn/Text")->GetComponent<engine::Text>()->text, c.label);
+        Panel("SkipBtn")->GetComponent<engine::Button>()->Press();
+        ASSERT_FALSE(GameData::IsCombat);
+        EXPECT_EQ(GameData::combatSpeedIndex, c.kept);
+        rt->Step(1);
+    }
+}
+
 TEST_F(CombatSceneTest, ActiveMonstersStartTheirFightsOnceAndOneAfterTheOther) {
     Arrive();
     engine::LogCapture log;
@@ -216,6 +242,73 @@ TEST_F(CombatSceneTest, NoFightStartsUnderAScreenThatHoldsTheExplorer) {
     P().PlayerInputIsDisabled = false;
     rt->Step(2);
     EXPECT_TRUE(GameData::IsCombat);
+}
+
+TEST_F(CombatSceneTest, NoFightStartsWhileTheExplorerIsDyingOrOnTheWayBack) {
+    Arrive();
+    Monster* m = Spawn(24, 27, 5002);
+    StandOn(22, 27);
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+    } cases[] = {
+        {"dying", [] { P().playerIsDie = true; }, [] { P().playerIsDie = false; }},
+        // Last: the run is over once the curator turns back.
+        {"returning to the museum",
+         [] {
+             GameManager::Instance()->BackMuseum();
+             P().PlayerInputIsDisabled = false;  // only the run's end holds it now
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        EventHandler::CallTriggerStartCombatEvent(*m);
+        rt->Step(3);
+        EXPECT_FALSE(GameData::IsCombat);
+        EXPECT_FALSE(m->hasTriggeredBattleStart);
+        c.undo();
+    }
+}
+
+TEST_F(CombatSceneTest, TheMonsterInTheRuinsAttacksIsHitAndFallsWithItsFight) {
+    Arrive();
+    Monster* m = Spawn(24, 25, 5001);
+    StandOn(23, 25);
+    rt->Step(1);
+    Combat().StartCombatWith(*m);
+    const CombatFight& fight = Combat().Fight();
+    auto clip = [m] {
+        engine::TrackEntry* t = m->skeleton->animator.Current(0);
+        return t ? t->animation : std::string("none");
+    };
+    EXPECT_EQ(clip(), "idle");
+    // Its blows and the curator's show on the figure in the ruins too, once each.
+    ASSERT_TRUE(rt->RunUntil([&] { return m->currentState == MonsterAnimState::Attack; }));
+    EXPECT_TRUE(fight.Of(CombatSide::Monster).attacking);
+    EXPECT_EQ(clip(), "attack");
+    ASSERT_TRUE(rt->RunUntil([&] { return m->currentState == MonsterAnimState::Hit; }));
+    EXPECT_LT(fight.Monster().hp, 35);
+    EXPECT_EQ(clip(), "hit");
+    ASSERT_TRUE(rt->RunUntil([&] { return m->currentState == MonsterAnimState::Idle; }));
+    EXPECT_EQ(clip(), "idle");
+    FinishFight();
+    rt->Step(1);
+    // The monster is gone at once; its figure falls where it stood and then goes too.
+    EXPECT_EQ(GameObject::Find("GameScene/Monsters/Monster_24_25"), nullptr);
+    GameObject* remains = GameObject::Find("GameScene/Monsters/Remains_24_25");
+    ASSERT_NE(remains, nullptr);
+    auto* body = remains->GetComponent<engine::FigureAnimation>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->animator.Current(0)->animation, "die");
+    EXPECT_NEAR(remains->position().x, TileMapManager::Instance()->CellToWorld2D({24, 25}).x + 0.5f, 1e-4);
+    const float fall = body->animator.AnimationDuration("die");
+    ASSERT_GT(fall, 0);
+    rt->RunFor(fall - 0.1);
+    EXPECT_NE(GameObject::Find("GameScene/Monsters/Remains_24_25"), nullptr);
+    rt->RunFor(0.2);
+    EXPECT_EQ(GameObject::Find("GameScene/Monsters/Remains_24_25"), nullptr);
 }
 
 TEST_F(CombatSceneTest, AWinDropsTheContainerCountsTheKillAndTheOrbWaitsForTheExplorerToMove) {
@@ -259,6 +352,60 @@ TEST_F(CombatSceneTest, AWinDropsTheContainerCountsTheKillAndTheOrbWaitsForTheEx
     // A second report of the same kill changes nothing.
     MonsterManager::Instance()->OnMonsterKilled(*m);
     EXPECT_EQ(run.killedMonsterCount, 1);
+}
+
+TEST_F(CombatSceneTest, TheSameSeedGivesTheSameFightAndTheSameSpoils) {
+    struct Outcome {
+        float hp = 0, monsterHp = 0;
+        int san = 0;
+        double time = 0;
+        int box = 0, orbHp = 0, orbSan = 0;
+        engine::Vector3 orbAt;
+    };
+    // A drop of two kinds and an even San chance: what the kill leaves comes from the draws.
+    auto fightOnce = [this](Outcome& o) {
+        Arrive();
+        SharedRandom::Seed(31);
+        Monster* m = Spawn(24, 25, 5001, [](MonsterDetails& r) {
+            r.boxs = {{2010, 50}, {2013, 50}};
+            r.sanProbability = 0.5f;
+        });
+        StandOn(23, 25);
+        Combat().StartCombatWith(*m);
+        FinishFight();
+        rt->Step(1);
+        const CombatFight& f = Combat().Fight();
+        o.hp = f.Player().hp;
+        o.san = f.Player().san;
+        o.monsterHp = f.Monster().hp;
+        o.time = f.Now();
+        ASSERT_TRUE(GameData::gameInfo()->BoxDatas().contains("24_25"));
+        o.box = GameData::gameInfo()->BoxDatas().at("24_25").code;
+        for (const char* anchor : {"HpSanOrbAnchor", "HpOrbAnchor"})
+            if (GameObject* a = GameObject::Find(std::string("GameScene/VFXManager/") + anchor, true))
+                for (std::size_t i = 0; i < a->childCount(); ++i)
+                    if (GameObject* orb = a->GetChild(i); orb->activeSelf()) {
+                        o.orbHp = orb->GetComponent<RecoverOrb>()->hpReward;
+                        o.orbSan = orb->GetComponent<RecoverOrb>()->sanReward;
+                        o.orbAt = orb->position();
+                    }
+    };
+    Outcome first, second;
+    fightOnce(first);
+    rt.reset();
+    SetUp();
+    fightOnce(second);
+    EXPECT_TRUE(first.box == 2010 || first.box == 2013) << first.box;
+    EXPECT_EQ(first.orbHp, 10);
+    EXPECT_FLOAT_EQ(second.hp, first.hp);
+    EXPECT_EQ(second.san, first.san);
+    EXPECT_FLOAT_EQ(second.monsterHp, first.monsterHp);
+    EXPECT_DOUBLE_EQ(second.time, first.time);
+    EXPECT_EQ(second.box, first.box);
+    EXPECT_EQ(second.orbHp, first.orbHp);
+    EXPECT_EQ(second.orbSan, first.orbSan);
+    EXPECT_FLOAT_EQ(second.orbAt.x, first.orbAt.x);
+    EXPECT_FLOAT_EQ(second.orbAt.y, first.orbAt.y);
 }
 
 TEST_F(CombatSceneTest, KillsWithoutRewardsLeaveNoOrbAndBossProgressStopsAtThree) {
@@ -333,24 +480,54 @@ TEST_F(CombatSceneTest, EffectPoolsTakeTheOldestInTurnAndNameAMissingPool) {
     EXPECT_TRUE(log.Contains("No object pool for NoSuchEffect"));
 }
 
+TEST_F(CombatSceneTest, AFightNumberAtTwiceTheSpeedPopsInAQuarterSecondAndGoesInThreeQuarters) {
+    Arrive();
+    Combat().StartCombatWith(*Spawn(24, 25, 5003));
+    GameObject* anchor = engine::ui::CreateUiObject("Anchor", Panel(), false);
+    Combat().combatEffect->DisplayFloatingText(27, anchor, 2);
+    ASSERT_EQ(anchor->childCount(), 1u);
+    GameObject* number = anchor->GetChild(0);
+    EXPECT_EQ(number->GetComponent<engine::Text>()->text, "<sprite=10><sprite=2><sprite=7>");
+    EXPECT_FLOAT_EQ(number->localScale().x, 0);
+    rt->RunFor(0.15);  // 0.3 s of fight time
+    EXPECT_NEAR(number->localScale().x, 1.35f * 0.6f, 1e-3);
+    rt->RunFor(0.1);
+    EXPECT_NEAR(number->localScale().x, 1.35f, 1e-3);
+    rt->RunFor(0.45);
+    EXPECT_TRUE(number->activeSelf());
+    rt->RunFor(0.1);
+    EXPECT_FALSE(number->activeSelf());
+    // Nothing below zero is shown as a number.
+    Combat().combatEffect->DisplayFloatingText(-8, anchor, 1);
+    GameObject* next = anchor->GetChild(anchor->childCount() - 1);
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(next->GetComponent<engine::Text>()->text, "<sprite=10><sprite=0>");
+}
+
 TEST_F(CombatSceneTest, RestoringSkipsBadKeysAndUnknownCodesWithTheirMessages) {
     GameInfo& run = *GameData::gameInfo();
     run.MonsetrDatas()["abc"] = 5001;
     run.MonsetrDatas()["20_27"] = 9999;
     run.MonsetrDatas()["24_27"] = 5001;
+    run.MonsetrDatas()["22_31"] = 5002;
     run.BoxDatas()["19_23"] = BoxData(2001, false);
     engine::LogCapture log;
     Arrive();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[怪物恢复] 无法解析 gridPos: abc"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[怪物恢复] 找不到 code 为 9999 的怪物配置"));
     EXPECT_TRUE(log.Contains("[宝箱恢复] 成功恢复 1 个宝箱"));
-    EXPECT_EQ(MonsterManager::Instance()->monsterDic.size(), 1u);
+    EXPECT_EQ(MonsterManager::Instance()->monsterDic.size(), 2u);
     ASSERT_NE(GameObject::Find("GameScene/Monsters/Monster_24_27"), nullptr);
-    // Its tag over the world: the row's name in the passive monsters' yellow.
-    auto* tag = GameObject::Find("GameScene/Canvas/WorldLabels/MonsterBar_24_27/NameText", true);
-    ASSERT_NE(tag, nullptr);
-    EXPECT_EQ(tag->GetComponent<engine::Text>()->text, "蹒跚的信徒");
-    EXPECT_EQ(tag->GetComponent<engine::Text>()->color, MonsterBarUI::kYellow);
+    // Their tags over the world: the row's name, yellow for a passive monster, red for an active.
+    for (auto [key, name, colour] : {std::tuple{"24_27", "蹒跚的信徒", MonsterBarUI::kYellow},
+                                     std::tuple{"22_31", "腐水鼠群", MonsterBarUI::kRed}}) {
+        SCOPED_TRACE(key);
+        auto* tag = GameObject::Find(
+            std::string("GameScene/Canvas/WorldLabels/MonsterBar_") + key + "/NameText", true);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetComponent<engine::Text>()->text, name);
+        EXPECT_EQ(tag->GetComponent<engine::Text>()->color, colour);
+    }
 }
 
 TEST_F(CombatSceneTest, TheBackgroundIsTheLevelsAndItsAbsenceIsReported) {
@@ -401,6 +578,34 @@ TEST_F(CombatSceneTest, RuinsEffectsShowForTheirTimeAndTheFireballHitsOnce) {
     EXPECT_FALSE(ball->activeSelf());
     rt->RunFor(1);
     EXPECT_EQ(hits, 1);
+
+    // Towards a widget of the HUD: the world point under it, through the camera.
+    engine::Camera2D& cam = *engine::Camera2D::main();
+    auto* strip = engine::RectOf(GameUIManager::Instance()->ExitTaskProgress()->gameObject());
+    const engine::Vec2 under = cam.ScreenToWorld(strip->ScreenRect().Center());
+    ball->SetPosition(P().GetPosition());
+    const engine::Vec2 from{ball->position().x, ball->position().y};
+    ASSERT_GT(engine::Vec2::Distance(from, under), 1.0f);
+    hits = 0;
+    ball->GetComponent<Fireball>()->InitScreen(GameUIManager::Instance()->ExitTaskProgress()->gameObject(),
+                                               10, [&] { ++hits; });
+    const float flight = engine::Vec2::Distance(from, under) / 10;
+    ASSERT_LT(flight, 2.5f);
+    rt->RunFor(flight - 0.05);
+    EXPECT_EQ(hits, 0);
+    rt->RunFor(0.1);
+    EXPECT_EQ(hits, 1);
+    EXPECT_LE(engine::Vec2::Distance({ball->position().x, ball->position().y}, under), 0.05f);
+
+    // Too slow to arrive: it gives up after its life time, once.
+    ball->SetPosition(P().GetPosition());
+    hits = 0;
+    ball->GetComponent<Fireball>()->Init(GameObject::Find("GameScene/Monsters"), 0.01f, [&] { ++hits; });
+    rt->RunFor(2.9);
+    EXPECT_EQ(hits, 0);
+    rt->RunFor(0.2);
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(ball->activeSelf());
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ TEST_P(CombatScreens, LookLikeTheReference) {
         combat_scene::Register();
         SaveData& save = store.CreateNewGame(false);
         GameInfo& run = ruins_setup::FixedRun(save);
-        // A passive monster beside the entrance and an active one up the corridor.
+        // A passive monster beside the entrance and an active one across the room, out of reach.
         run.MonsetrDatas()["24_26"] = 5003;
-        run.MonsetrDatas()["22_31"] = 5004;
+        run.MonsetrDatas()["20_24"] = 5004;
         AddExploreLog(run.ExploreLogData(), ExploreLogType::EnterArea, "灰雾镇");
         ruins_setup::Arrive(rt);
         rt.RunFor(3.5);  // the banner has gone

@@ -13,6 +13,8 @@
 #include "core/model/config_rows.hpp"
 #include "core/player/player_info.hpp"
 
+class Monster;
+
 // The numbers of one combatant for one fight.
 struct CombatEntity {
     std::string name;
@@ -21,6 +23,7 @@ struct CombatEntity {
     int san = 0;
     int maxSan = 0;
     MonsterDetails details;
+    Monster* monster = nullptr;  // the monster in the ruins (a scene object the rules never touch)
     float atk = 0;
     float atkSpeed = 0;  // seconds of waiting before each attack
     bool isPlayer = false;
