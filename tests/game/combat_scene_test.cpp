@@ -111,6 +111,25 @@ TEST_F(CombatSceneTest, MonstersFaceTheExplorerAndTheNearestPassiveInSightOffers
     EXPECT_EQ(MonsterManager::Instance()->nearestMonster, nullptr);
 }
 
+TEST_F(CombatSceneTest, AMonstersTagShowsOnlyWhileItsHeadIsInView) {
+    Arrive();
+    Spawn(24, 25, 5001);
+    Spawn(22, 34, 5003);  // nine cells up: above the top of the view
+    auto tag = [](const char* key) {
+        return GameObject::Find(std::string("GameScene/Canvas/WorldLabels/MonsterBar_") + key, true);
+    };
+    StandOn(22, 25);
+    rt->RunFor(3);  // the camera has caught up with the explorer
+    ASSERT_TRUE(tag("24_25") && tag("22_34"));
+    EXPECT_TRUE(tag("24_25")->activeSelf());
+    EXPECT_FALSE(tag("22_34")->activeSelf());
+    // The camera follows the explorer up the corridor: the tags trade places.
+    StandOn(22, 33);
+    rt->RunFor(3);
+    EXPECT_FALSE(tag("24_25")->activeSelf());
+    EXPECT_TRUE(tag("22_34")->activeSelf());
+}
+
 TEST_F(CombatSceneTest, AWallBetweenHidesTheExplorerFromAPassiveMonsterInReach) {
     Arrive();
     Spawn(19, 23, 5001, [](MonsterDetails& r) { r.atkRange = 8; });  // reach 4
@@ -497,6 +516,17 @@ TEST_F(CombatSceneTest, AFightNumberAtTwiceTheSpeedPopsInAQuarterSecondAndGoesIn
     EXPECT_TRUE(number->activeSelf());
     rt->RunFor(0.1);
     EXPECT_FALSE(number->activeSelf());
+    // A hit effect plays its clip at the fight speed and goes when the clip is over.
+    CombatEffect& fx = *Combat().combatEffect;
+    ASSERT_GT(fx.playerAtkAnimDuration, 0.1f);
+    fx.DisplayPlayerAtkEffect(anchor, 2);
+    GameObject* flash = anchor->GetChild(anchor->childCount() - 1);
+    ASSERT_TRUE(flash->activeSelf());
+    EXPECT_FLOAT_EQ(flash->GetComponent<UIFigure>()->animator.timeScale, 2);
+    rt->RunFor(fx.playerAtkAnimDuration / 2 - 0.05);
+    EXPECT_TRUE(flash->activeSelf());
+    rt->RunFor(0.1);
+    EXPECT_FALSE(flash->activeSelf());
     // Nothing below zero is shown as a number.
     Combat().combatEffect->DisplayFloatingText(-8, anchor, 1);
     GameObject* next = anchor->GetChild(anchor->childCount() - 1);
