@@ -1,5 +1,6 @@
 #include "items/item_popup_ui.hpp"
 
+#include "core/save/task_rules.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_build.hpp"
@@ -64,7 +65,7 @@ void ItemPopupUI::Show(const std::map<int, int>& itemDic, const std::string& lef
             return shell::Label(o, "Text", s, size, TextAnchor::MiddleLeft, c);
         };
         ui->nameText = text("Name", d ? d->itemName : "?", -10, 32, theme::kParchment);
-        ui->coinText = text("Coin", ItemText::N0(d ? d->price : 0), -56, 30, theme::kWarm);
+        ui->coinText = text("Coin", ItemText::N0(d ? d->price * priceFactor_ : 0), -56, 30, theme::kWarm);
         ui->quantityText = text("Quantity", "x" + std::to_string(count), -100, 30, theme::kParchmentDim);
         ++i;
     }
@@ -73,11 +74,14 @@ void ItemPopupUI::Show(const std::map<int, int>& itemDic, const std::string& lef
 void ItemPopupUI::SellInit() {
     if (titleText) titleText->SetText("出售确认");
     if (extraLine) extraLine->SetActive(false);
+    priceFactor_ = 1;
 }
 
 void ItemPopupUI::FillInit() {
     if (titleText) titleText->SetText("补齐确认");
     if (extraLine) extraLine->SetActive(true);
+    // Each cell shows what one missing item costs, so that the cells add up to the total.
+    priceFactor_ = task_rules::kFillPriceFactor;
 }
 
 void ItemPopupUI::Clear() {
@@ -118,8 +122,7 @@ GameObject* ItemPopupUI::Build(GameObject* parent) {
     ui->itemContent = items;
     GameObject* extra = shell::Node(root, "ExtraLine");
     engine::RectOf(extra)->Place({0.5f, 0.5f}, {0, -250}, {760, 60});
-    shell::Label(extra, "Text", "缺少的物品将以下列价格购入", 32, TextAnchor::MiddleCenter,
-                 theme::kParchmentDim);
+    shell::Label(extra, "Text", kFillNote, 32, TextAnchor::MiddleCenter, theme::kParchmentDim);
     ui->extraLine = extra;
     GameObject* total = shell::Node(root, "TotalText");
     engine::RectOf(total)->Place({0.5f, 0.5f}, {0, -320}, {760, 70});

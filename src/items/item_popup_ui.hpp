@@ -1,6 +1,7 @@
 #pragma once
 // The confirmation list popup of selling ("出售确认") and filling up ("补齐确认"): one cell per
-// kind with its price, count, name and picture, the coin total and two buttons.
+// kind with its price (twice the catalogue price when filling up), count, name and picture, the
+// coin total and two buttons.
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@ class PopupUIItemUI : public engine::Component {
 class ItemPopupUI : public engine::Component, public IItemPopup {
   public:
     static constexpr const char* kPrefabPath = "Prefabs/ItemPopupUI";
+    static constexpr const char* kFillNote = "缺少的物品按两倍价格购入";
 
     engine::Ref<engine::Button> leftButton, rightButton, closeBtn;
     engine::Ref<engine::Text> leftText, rightText, coinText, titleText;
@@ -41,4 +43,5 @@ class ItemPopupUI : public engine::Component, public IItemPopup {
     std::function<void()> onLeftClick;
     std::function<void(float)> onRightClick;
     bool closing_ = false;
+    float priceFactor_ = 1;  // a fill pays twice the catalogue price
 };

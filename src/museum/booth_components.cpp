@@ -2,6 +2,7 @@
 
 #include "core/save/game_data.hpp"
 #include "core/save/museum_info.hpp"
+#include "engine/physics/colliders.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "items/model/item.hpp"
@@ -9,6 +10,7 @@
 #include "museum/booth_place_ui.hpp"
 #include "museum/model/museum_text.hpp"
 #include "museum/museum_art.hpp"
+#include "museum/museum_view.hpp"
 
 void WorldAnchorUI::LateUpdate() {
     engine::Camera2D* cam = engine::Camera2D::main();
@@ -72,6 +74,7 @@ void BoothInstance::OnClick() {
     BoothManager* manager = BoothManager::Instance();
     MuseumUIManager* ui = MuseumUIManager::Instance();
     if (!manager || !ui) return;
+    if (auto* view = MuseumViewControl::Instance()) view->FocusOnTarget(gameObject(), false);
     if (isLock) {
         if (!ui->GetBoothPlaceUIActiveSelf()) manager->AskUnlock(boothAreaListIndex);
         return;
@@ -134,6 +137,13 @@ void BoothWorldItemUI::Wire() {
 }
 
 void BoothLockArea::OnClick() {
+    // The camera goes to the area's middle (its collider's centre) at once.
+    if (auto* view = MuseumViewControl::Instance()) {
+        engine::Vector3 at = gameObject()->position();
+        if (auto* box = GetComponent<engine::BoxCollider2D>())
+            at = {at.x + box->offset.x, at.y + box->offset.y, at.z};
+        view->FocusOnWorldPositionMoment(at);
+    }
     MuseumUIManager* ui = MuseumUIManager::Instance();
     if (ui && ui->GetBoothPlaceUIActiveSelf()) return;
     if (auto* m = BoothManager::Instance()) m->AskUnlock(boothAreaListIndex);

@@ -98,6 +98,12 @@ void MuseumUI::DetachAllScreens() {
 
 void MuseumUI::ApplyScreens() {
     GameObject* scene = gameObject()->parent() ? gameObject()->parent() : gameObject();
+    auto* view = MuseumViewControl::Instance();
+    const bool map = view && view->IsMapView();
+    auto hallOnlyButton = [this](GameObject* o) {
+        return std::any_of(hallOnly.begin(), hallOnly.end(),
+                           [o](const Ref<GameObject>& h) { return h == o; });
+    };
     for (const char* name : kAttachable) {
         GameObject* o = FindDeep(scene, name);
         if (!o) continue;
@@ -111,7 +117,8 @@ void MuseumUI::ApplyScreens() {
                 if (auto found = Screens().find(key); found != Screens().end()) found->second();
             });
         }
-        o->SetActive(it != Screens().end());
+        // The side buttons belong to the hall: attached or not, the world map hides them.
+        o->SetActive(it != Screens().end() && !(map && hallOnlyButton(o)));
     }
 }
 

@@ -89,10 +89,12 @@ engine::Button* Button(GameObject* parent, std::string name, std::string text, V
     return b;
 }
 
-// A round side button with a two-character caption.
-engine::Button* SideButton(GameObject* parent, std::string name, std::string text, float y) {
-    auto* b = Button(parent, std::move(name), std::move(text), {1, 1}, {-40, y}, {132, 132},
-                     shell::ButtonKind::Secondary, {1, 1});
+// A round side button with a two-character caption, in the row under the top strip counted from
+// the right (slot 0 is the corner's settings button): a column down the side would cover the
+// right wall's padlock and its price.
+engine::Button* SideButton(GameObject* parent, std::string name, std::string text, int slot) {
+    auto* b = Button(parent, std::move(name), std::move(text), {1, 1}, {-40 - 150.0f * slot, -230},
+                     {132, 132}, shell::ButtonKind::Secondary, {1, 1});
     b->GetComponent<engine::Image>()->cornerRadius = 66;
     if (auto* t = shell::ButtonLabel(b)) t->fontSize = 38;
     return b;
@@ -265,13 +267,13 @@ void BuildMuseumUI(GameObject* canvas) {
 
     // ---- side buttons (hall) ----
     // Direct children of the screen, so that their paths stay short; shown and hidden with the hall.
-    ui->settingsBtn = SideButton(root, "SettingsBtn", "设置", -230);
+    ui->settingsBtn = SideButton(root, "SettingsBtn", "设置", 0);
     ui->settingsBtn->onClick.AddListener([] {
         if (auto* hints = GlobalHintManager::Instance()) hints->OpenSettingUI();
     });
-    ui->leaderboardBtn = SideButton(root, "LeaderboardBtn", "排行", -382);
-    ui->archivesBtn = SideButton(root, "ArchivesBtn", "档案", -534);
-    ui->wishBtn = SideButton(root, "WishBtn", "许愿", -686);
+    ui->leaderboardBtn = SideButton(root, "LeaderboardBtn", "排行", 1);
+    ui->archivesBtn = SideButton(root, "ArchivesBtn", "档案", 2);
+    ui->wishBtn = SideButton(root, "WishBtn", "许愿", 3);
     auto* red = Box(ui->wishBtn->gameObject(), "RedPoint", {1, 1}, {-14, -14}, {30, 30}, theme::kDanger, 15);
     red->borderWidth = 2;
     red->borderColor = theme::kInk;

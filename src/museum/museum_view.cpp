@@ -12,6 +12,7 @@
 #include "museum/lobby_player.hpp"
 #include "ui/audio_manager.hpp"
 #include "ui/click_detector.hpp"
+#include "ui/input_lock.hpp"
 
 using engine::Vec2;
 using engine::Vector3;
@@ -76,8 +77,12 @@ void MuseumViewControl::SetFollow(Vec2 p, bool moment) {
 }
 
 void MuseumViewControl::Update() {
-    if (IsDisabled) {
+    // A full screen or a dialogue over the hall takes the camera's input; a drag under way ends,
+    // while a zoom already asked for (a focus) still settles.
+    if (IsDisabled || InputLock::HallCameraHeld()) {
         dragging_ = false;
+        isDraggEvent = false;
+        ApplyZoom();
         return;
     }
     HandleDrag();

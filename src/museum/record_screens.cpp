@@ -8,6 +8,8 @@
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/script.hpp"
 #include "museum/archives_ui.hpp"
+#include "museum/museum_ui.hpp"
+#include "museum/museum_view.hpp"
 #include "museum/player_info_ui.hpp"
 #include "museum/task_ui.hpp"
 #include "museum/wish_ui.hpp"
@@ -23,19 +25,13 @@ namespace {
 // Above the scene's screens, below the hint manager's popups and toasts.
 constexpr int kDialogueSortingOrder = 800;
 
-// Tries the scene's dialogue moments once the scene has started.
-class DialogueMoments : public engine::Component {
-  public:
-    bool ruins = false;
-
+// The ruins' first-exploration moment, tried once the scene has started. The museum's arrival
+// moments are tried by its view control when it starts.
+class RuinsDialogueMoment : public engine::Component {
   protected:
     void Start() override {
         if (!DialogueManager::momentsOn) return;
-        if (ruins) {
-            if (auto* m = DialogueManager::Instance()) m->TryTrigger(DialogueTriggerType::FirstEnterExplore);
-        } else {
-            DialogueManager::MuseumArrival();
-        }
+        if (auto* m = DialogueManager::Instance()) m->TryTrigger(DialogueTriggerType::FirstEnterExplore);
     }
 };
 
@@ -53,7 +49,15 @@ void BuildDialogue(engine::Scene& scene, bool ruins) {
     GameObject* o = scene.CreateObject("DialogueManager");
     auto* manager = o->AddComponent<DialogueManager>();
     manager->view = view;
-    o->AddComponent<DialogueMoments>()->ruins = ruins;
+    if (ruins) o->AddComponent<RuinsDialogueMoment>();
+}
+
+// The museum screen's buttons of these screens: the archives, the wish screen and the details
+// over the curator's avatar.
+void AttachMuseumButtons() {
+    MuseumUI::AttachScreen("ArchivesBtn", [] { record_screens::OpenScreen("archives"); });
+    MuseumUI::AttachScreen("WishBtn", [] { record_screens::OpenScreen("wish"); });
+    MuseumUI::AttachScreen("PlayerDetailsBtn", [] { record_screens::OpenScreen("player-info"); });
 }
 
 engine::Routine StoryCommand(engine::ScriptContext& ctx, const engine::ScriptLine& line) {
@@ -83,7 +87,13 @@ void Register(bool scripted) {
     DialogueManager::ExplorerInput() = [](bool held) {
         if (Player* p = Player::Instance()) p->PlayerInputIsDisabled = held;
     };
-    ContentScenes::Extend("MuseumScene", [](engine::Scene& scene) { BuildDialogue(scene, false); });
+    MuseumViewControl::tryArrivalDialogues = [] {
+        if (DialogueManager::momentsOn) DialogueManager::MuseumArrival();
+    };
+    ContentScenes::Extend("MuseumScene", [](engine::Scene& scene) {
+        BuildDialogue(scene, false);
+        AttachMuseumButtons();
+    });
     ContentScenes::Extend("GameScene", [](engine::Scene& scene) { BuildDialogue(scene, true); });
 }
 

@@ -36,7 +36,9 @@ namespace {
 
 constexpr float kBodyWidth = 1040;
 constexpr float kBodyHeight = 560;
-constexpr float kBodyBottom = 290;
+// Above the curator's panel (its top edge at 416 of the 1920 reference), so that neither covers
+// the other and the folded tab does not sit on the curator's title.
+constexpr float kBodyBottom = 430;
 constexpr float kCardWidth = 330;
 constexpr float kCardHeight = 410;
 constexpr float kIconBox = 100;

@@ -12,6 +12,7 @@
 #include "engine/base/files.hpp"
 #include "engine/base/json_record.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/reset.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/runtime/scene.hpp"
@@ -20,6 +21,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "museum/museum_ui.hpp"
+#include "museum/museum_view.hpp"
 #include "online/cloud_save_manager.hpp"
 #include "online/gift_ui.hpp"
 #include "online/leaderboard_services.hpp"
@@ -150,6 +152,47 @@ class LeaderboardButtonMount : public engine::Component {
     }
 };
 
+// The museum's check, once a run, that the player is still signed in on the store platform; a
+// player who is not is asked to sign in again.
+engine::Routine MuseumLoginCheck(TapTapEntryManager* entry) {
+    if (co_await entry->CheckLoginStatus()) co_return;
+    const bool signedIn = co_await entry->LoginTapTapAsync();
+    if (auto* hints = GlobalHintManager::Instance())
+        hints->ShowHint(signedIn ? "登陆成功" : "登陆失败，请稍后重试");
+}
+
+void Toast(const std::string& text) {
+    if (auto* hints = GlobalHintManager::Instance()) hints->ShowHint(text);
+}
+
+// The delete under way, so that a second press waits for the same answer.
+std::optional<engine::Task<bool>>& RunningDelete() {
+    static std::optional<engine::Task<bool>> running;
+    return running;
+}
+
+[[maybe_unused]] const bool kReset =
+    engine::AddResetHook(engine::ResetStage::Game, [] { RunningDelete().reset(); });
+
+// The platform's current account first, then that account's archives. A failure is logged where
+// it happens (no account, the platform's error) and shows no toast.
+engine::Routine DeleteArchives(TapTapEntryManager* entry, engine::Task<bool> out) {
+    const std::optional<platform::Account> account = co_await entry->GetCurrentTapAccount();
+    CloudSaveManager* cloud = CloudSaveManager::Instance();
+    if (!account || !cloud) {
+        engine::Log::Warning("删除云存档失败：未取得当前账号");
+        out.SetResult(false);
+        co_return;
+    }
+    if (!co_await cloud->DeleteAsync(account->unionId)) {
+        out.SetResult(false);
+        co_return;
+    }
+    engine::Log::Info(OnlineFeatures::kDeleteDoneText);
+    Toast(OnlineFeatures::kDeleteDoneText);
+    out.SetResult(true);
+}
+
 }  // namespace
 
 std::string OnlineFeatures::CurrentUserId() {
@@ -172,6 +215,7 @@ void OnlineFeatures::Register() {
         if (engine::GameObject* canvas = scene.Find("Canvas", true)) TaptapUI::Build(canvas);
         scene.CreateObject("LeaderboardButtonMount")->AddComponent<LeaderboardButtonMount>();
     });
+    MuseumViewControl::checkLogin = [] { CheckMuseumLogin(); };
     if (!engine::Resources::Exists(SystemRewardUI::kPrefabPath)) SystemRewardUI::RegisterPrefab();
     if (!engine::Resources::Exists(GiftUI::kPrefabPath)) GiftUI::RegisterPrefab();
     if (!engine::Resources::Exists(LeaderboardUI::kPrefabPath)) LeaderboardUI::RegisterPrefab();
@@ -199,8 +243,27 @@ void OnlineFeatures::RegisterScriptCommands() {
     engine::ScriptCommands::Register("peer-fault", PeerFault, 2, 3, "peer-fault 故障 次数 [路径]");
 }
 
-void OnlineFeatures::DeleteCloudArchives() {
-    CloudSaveManager* cloud = CloudSaveManager::Instance();
-    const std::string user = CurrentUserId();
-    if (cloud && !user.empty()) cloud->DeleteAsync(user);
+void OnlineFeatures::CheckMuseumLogin() {
+    if (!PlatformUtils::IsAndroidTapTap()) return;
+    if (TapTapEntryManager* entry = TapTapEntryManager::Instance())
+        entry->StartRoutine(MuseumLoginCheck(entry));
+}
+
+engine::Task<bool> OnlineFeatures::DeleteCloudArchives() {
+    if (!PlatformUtils::IsAndroidTapTap()) {
+        // Without the store platform nothing leaves the device: there is no archive to delete.
+        engine::Log::Info(std::string("[调试] ") + kNoCloudText);
+        Toast(kNoCloudText);
+        return engine::Task<bool>::FromResult(false);
+    }
+    if (RunningDelete() && !RunningDelete()->IsDone()) return *RunningDelete();
+    TapTapEntryManager* entry = TapTapEntryManager::Instance();
+    if (!entry) {
+        engine::Log::Warning("删除云存档失败：商店平台未就绪");
+        return engine::Task<bool>::FromResult(false);
+    }
+    engine::Task<bool> out;
+    RunningDelete() = out;
+    entry->StartRoutine(DeleteArchives(entry, out));
+    return out;
 }

@@ -9,6 +9,8 @@
 //   peer-fault KIND N [PATH]  the platform peer's fault for its next N requests (to PATH)
 #include <string>
 
+#include "engine/runtime/routine.hpp"
+
 namespace engine {
 class Scene;
 }
@@ -20,8 +22,14 @@ class OnlineFeatures {
     // Objects of the persistent scene: "TapTapEntryManager", "CloudSaveManager", "PlatformPages".
     static void BuildPersistent(engine::Scene& scene);
     static void RegisterScriptCommands();
-    // The debug panel's delete button: the signed-in player's cloud archives go.
-    static void DeleteCloudArchives();
+    // The museum's check, once a run, that the player is still signed in (store build only): a
+    // player who is not signs in again, with the hint "登陆成功" or "登陆失败，请稍后重试".
+    static void CheckMuseumLogin();
+    static constexpr const char* kDeleteDoneText = "删除存档成功";
+    static constexpr const char* kNoCloudText = "当前版本未接入商店平台，没有云存档可删除";
+    // The debug panel's delete button: the platform's current account's cloud archives go, with
+    // the toast "删除存档成功"; true when they went. A press while one runs shares its answer.
+    static engine::Task<bool> DeleteCloudArchives();
     // The user the cloud save works for: the signed-in account's union identifier, or "".
     static std::string CurrentUserId();
 };

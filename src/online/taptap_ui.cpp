@@ -21,9 +21,13 @@ using namespace engine;
 
 namespace {
 
-GameObject* RoundButton(GameObject* parent, const char* name, const char* glyph, const char* label, float y) {
+// At the end of the museum screen's row of side buttons under the top strip (four of 132 from
+// the right edge), clear of the hall's padlocks.
+constexpr Vec2 kRowSpot{-40 - 4 * 150.0f, -221};
+
+GameObject* RoundButton(GameObject* parent, const char* name, const char* glyph, const char* label) {
     GameObject* o = ui::CreateUiObject(name, parent, false);
-    RectOf(o)->Place({1.0f, 0.5f}, {-95, y}, {150, 150});
+    RectOf(o)->Place({1.0f, 1.0f}, kRowSpot, {150, 150}, {1.0f, 1.0f});
     auto* img = o->AddComponent<Image>();
     img->color = theme::kPanel;
     img->cornerRadius = 75;
@@ -48,9 +52,9 @@ TaptapUI* TaptapUI::Build(GameObject* canvas) {
     GameObject* root = ui::CreateUiObject("TaptapUI", canvas, true);
     root->SetActive(false);
     auto* ui = root->AddComponent<TaptapUI>();
-    ui->ReviewBtn = RoundButton(root, "ReviewBtn", "★", "评价", 330);
-    ui->ShareBtn = RoundButton(root, "ShareBtn", "↗", "分享", 330);
-    ui->ForumBtn = RoundButton(root, "ForumBtn", "✉", "社区", 330);
+    ui->ReviewBtn = RoundButton(root, "ReviewBtn", "★", "评价");
+    ui->ShareBtn = RoundButton(root, "ShareBtn", "↗", "分享");
+    ui->ForumBtn = RoundButton(root, "ForumBtn", "✉", "社区");
     GameObject* dot = ui::CreateUiObject("RedPoint", ui->ForumBtn.get(), false);
     RectOf(dot)->Place({1.0f, 1.0f}, {-22, -22}, {36, 36});
     auto* dotImage = dot->AddComponent<Image>();

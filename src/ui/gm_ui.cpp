@@ -12,6 +12,7 @@
 #include "engine/ui/ui_build.hpp"
 #include "engine/ui/widgets.hpp"
 #include "items/model/item.hpp"
+#include "online/online_features.hpp"
 #include "ui/button_sound.hpp"
 #include "ui/global_hint_manager.hpp"
 #include "ui/shell_style.hpp"
@@ -75,9 +76,7 @@ GameObject* GMUI::Build(GameObject* parent) {
     ui->SealBtn = GmButton(r, "SealBtn", "封印值回满", {190, 110});
     ui->CoinBtn = GmButton(r, "CoinBtn", "金币 +5000", {-190, -40});
     ui->SurvivalBtn = GmButton(r, "SurvivalBtn", "存活天数 +1", {190, -40});
-    // Deleting the cloud archive needs the platform's account; hidden until it is wired.
     ui->DelBtn = GmButton(r, "DelBtn", "删除云存档", {0, -190}, shell::ButtonKind::Danger);
-    ui->DelBtn->gameObject()->SetActive(false);
     ui->CloseBtn = GmButton(r, "CloseBtn", "保存并关闭", {0, -360}, shell::ButtonKind::Primary);
     root->SetActive(true);
     return root;
@@ -100,7 +99,10 @@ void GMUI::Awake() {
     bind(CoinBtn, &GMUI::AddCoins);
     bind(SurvivalBtn, &GMUI::AddSurvivalDay);
     bind(CloseBtn, &GMUI::Close);
+    bind(DelBtn, &GMUI::DeleteCloudArchive);
 }
+
+void GMUI::DeleteCloudArchive() { OnlineFeatures::DeleteCloudArchives(); }
 
 bool GMUI::AddToInventory() {
     const std::string text = inputText ? inputText->text : std::string();

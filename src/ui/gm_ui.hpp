@@ -1,7 +1,8 @@
 #pragma once
 // The game-master panel ("Prefabs/GMUI"), opened from the museum screen's debug button while the
 // debug switch is on: add an item by code, full San, full seal, +5000 coins, one more day (with
-// the level check); closing saves. Hidden, not destroyed, by its close button.
+// the level check), delete the cloud archive of the platform's account; closing saves. Hidden,
+// not destroyed, by its close button.
 #include <string>
 
 #include "engine/runtime/object.hpp"
@@ -28,6 +29,8 @@ class GMUI : public engine::Component {
     void FullSeal();
     void AddCoins();
     void AddSurvivalDay();
+    // The platform's current account's cloud archives go (a toast says so).
+    void DeleteCloudArchive();
     void Close();
 
   protected:

@@ -46,3 +46,5 @@ seal_online_test(online_gift_offline SCRIPTS online_gift_offline.txt DATA one AR
 seal_online_test(online_gift_peer PEER PEERSEED online_gift_codes.json SCRIPTS online_gift_peer.txt DATA one)
 # The leaderboard from the museum: no own row at first, a numeric rank after an upload.
 seal_online_test(online_leaderboard SCRIPTS online_leaderboard.txt DATA one ARGS --platform-account;海豹馆长)
+# The GM panel's delete of the signed-in player's cloud archive: a platform error, then success.
+seal_online_test(online_gm_delete SCRIPTS online_gm_delete.txt DATA one ARGS --platform-account;海豹馆长;--debug)

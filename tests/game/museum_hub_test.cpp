@@ -10,9 +10,11 @@
 #include "core/save_load_manager.hpp"
 #include "engine/host/test_runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/colliders.hpp"
 #include "engine/render/world.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/ui/ui_build.hpp"
+#include "museum/booth_components.hpp"
 #include "museum/lobby_player.hpp"
 #include "museum/map_manager.hpp"
 #include "museum/museum_fixture.hpp"
@@ -21,6 +23,7 @@
 #include "museum/museum_view.hpp"
 #include "ruins/model/game_info.hpp"
 #include "ui/global_hint_manager.hpp"
+#include "ui/input_lock.hpp"
 
 using namespace museum_test;
 using engine::GameObject;
@@ -206,6 +209,77 @@ TEST_F(MuseumHubTest, ZoomLimitsWheelStepAndFocus) {
     EXPECT_EQ(Centre(), want);
 }
 
+TEST_F(MuseumHubTest, AHeldCameraTakesNoDragOrWheelAndEndsADragUnderWay) {
+    LoadMuseum();
+    const Vec2 start = Centre();
+    int screen = 0;
+    InputLock::Hold(&screen, true);
+    Drag(HallPoint(), {-300, -300});
+    Wheel(3, HallPoint());
+    rt->RunFor(0.3);
+    EXPECT_EQ(Centre(), start);
+    EXPECT_FLOAT_EQ(View().targetZoom, 10.5f);
+    InputLock::Hold(&screen, false);
+    // A drag under way when a screen opens stops there, and does not resume under the screen.
+    const Vec2 from = HallPoint();
+    engine::Input::InjectPointerDown(-1, from);
+    rt->Step();
+    engine::Input::InjectPointerMove(-1, {from.x - 100, from.y - 100});
+    rt->Step();
+    const Vec2 moved = Centre();
+    EXPECT_NE(moved, start);
+    InputLock::Hold(&screen, true);
+    engine::Input::InjectPointerMove(-1, {from.x - 200, from.y - 200});
+    rt->Step();
+    InputLock::Hold(&screen, false);
+    engine::Input::InjectPointerMove(-1, {from.x - 300, from.y - 300});
+    rt->Step();
+    engine::Input::InjectPointerUp(-1, {from.x - 300, from.y - 300});
+    rt->Step();
+    EXPECT_EQ(Centre(), moved);
+    EXPECT_FALSE(View().isDraggEvent);
+}
+
+TEST_F(MuseumHubTest, TappingACaseGlidesToItAndALockJumpsToItsArea) {
+    LoadMuseum();
+    GameObject* booth = Find("Booths/Booth_1");
+    ASSERT_TRUE(booth);
+    booth->GetComponent<BoothInstance>()->OnClick();
+    const Vec2 want = View().Clamp({booth->position().x, booth->position().y + 2});
+    EXPECT_EQ(Centre(), want);
+    EXPECT_FLOAT_EQ(View().targetZoom, 6.0f);
+    const Vector3 before = Cam().gameObject()->position();
+    EXPECT_NE((Vec2{before.x, before.y}), want) << "a case is glided to, not jumped to";
+    rt->RunFor(1.5);
+    const Vector3 after = Cam().gameObject()->position();
+    EXPECT_NEAR(after.x, want.x, 0.01f);
+    EXPECT_NEAR(after.y, want.y, 0.01f);
+    EXPECT_NEAR(Cam().orthographicSize, 6.0f, 0.01f);
+    // A locked area's padlock: the camera is over the area's middle at once.
+    GameObject* lock = Find("Locks/LockArea_2");
+    ASSERT_TRUE(lock);
+    lock->GetComponent<BoothLockArea>()->OnClick();
+    const Vec2 offset = lock->GetComponent<engine::BoxCollider2D>()->offset;
+    const Vec2 area = View().Clamp({lock->position().x + offset.x, lock->position().y + offset.y});
+    EXPECT_EQ(Centre(), area);
+    const Vector3 cam = Cam().gameObject()->position();
+    EXPECT_EQ((Vec2{cam.x, cam.y}), area);
+}
+
+TEST_F(MuseumHubTest, ArrivalsAreTriedAtEveryStartTheLoginCheckOncePerRun) {
+    int arrivals = 0, logins = 0;
+    MuseumViewControl::tryArrivalDialogues = [&arrivals] { ++arrivals; };
+    MuseumViewControl::checkLogin = [&logins] { ++logins; };
+    LoadMuseum();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(logins, 1);
+    LoadMuseum();
+    EXPECT_EQ(arrivals, 2);
+    EXPECT_EQ(logins, 1) << "the login check runs once per application run";
+    MuseumViewControl::tryArrivalDialogues = nullptr;
+    MuseumViewControl::checkLogin = nullptr;
+}
+
 TEST_F(MuseumHubTest, WorldMapDoesNotZoomAndComesBackAtFullView) {
     LoadMuseum();
     GoToMap();
@@ -316,6 +390,12 @@ TEST_F(MuseumHubTest, AttachedScreensShowTheirButtons) {
     b->GetComponent<engine::Button>()->Press();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(Find("Canvas/MuseumUI/DebugBtn", true)) << "no debug button without the debug switch";
+    // An attached side button belongs to the hall: the world map hides it, the hall shows it again.
+    GoToMap();
+    EXPECT_FALSE(Find("Canvas/MuseumUI/ArchivesBtn"));
+    Ui().OnRightBtn();
+    rt->RunFor(1.0);
+    EXPECT_TRUE(Find("Canvas/MuseumUI/ArchivesBtn"));
 }
 
 TEST_F(MuseumHubTest, SettingOutHappensOnceForAnOpenMap) {

@@ -277,7 +277,7 @@ TEST_F(MuseumSceneTest, ADragPastAnExhibitMenuLandsOnTheCaseUnderThePointer) {
     Put(player().inventory, kFloorB, 0, 0);
     LoadMuseum();
     Case(1)->OnClick();
-    rt->Step();
+    rt->RunFor(1.0);  // the camera glides to the picked case first
     ASSERT_TRUE(Find("Canvas/BoothMarkers/Booth_1/HaveHint"));
     const engine::Vec2 from = Find("Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_0")
                                   ->GetComponent<engine::RectTransform>()
@@ -304,6 +304,7 @@ TEST_F(MuseumSceneTest, ALongPressDragsAUnitOntoACaseAndASwipeDoesNot) {
     Put(player().inventory, kFloorB, 1, 0);
     LoadMuseum();
     Press("Canvas/BoothMarkers/Booth_1/NoneHint/AddBtn");
+    rt->RunFor(1.0);  // the camera glides to the picked case first
     auto entryAt = [&](int i) {
         return Find("Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_" + std::to_string(i))
             ->GetComponent<engine::RectTransform>()

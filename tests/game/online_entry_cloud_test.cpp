@@ -11,6 +11,7 @@
 #include "engine/base/prefs.hpp"
 #include "engine/runtime/time.hpp"
 #include "online/model/cloud_game_data.hpp"
+#include "online/online_features.hpp"
 #include "online_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,34 @@ TEST_F(OnlineEntryTest, SignInAnswersCancelAndErrorWithTheirHints) {
         EXPECT_EQ(Toast(), c.hint);
         EXPECT_TRUE(log.Has(c.log)) << c.mode;
     }
+}
+
+TEST_F(OnlineEntryTest, TheMuseumsLoginCheckSignsInAgainOnlyWhenSignedOut) {
+    Start();
+    struct Case {
+        const char* mode;
+        const char* hint;
+    } cases[] = {{"cancel", "登陆失败，请稍后重试"}, {"ok", "登陆成功"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Local().SetSwitch("login", c.mode));
+        LogLines log;
+        OnlineFeatures::CheckMuseumLogin();
+        ASSERT_TRUE(Until([&] { return Toast() == c.hint; })) << c.mode << ": " << Toast();
+        EXPECT_TRUE(log.Has("尚未登录")) << c.mode;
+    }
+    // Signed in now: the check finds the account and asks for no sign-in.
+    LogLines log;
+    OnlineFeatures::CheckMuseumLogin();
+    ASSERT_TRUE(Until([&] { return log.Has("已登录, 用户 openId: "); }));
+    rt->Step(5);
+    EXPECT_FALSE(log.Has("登录成功，当前用户 ID："));
+    // A build without the store platform asks nothing at all.
+    PlatformUtils::SetAndroidTapTap(false);
+    LogLines quiet;
+    OnlineFeatures::CheckMuseumLogin();
+    rt->Step(5);
+    EXPECT_FALSE(quiet.Has("登录"));
+    EXPECT_FALSE(quiet.Has("已登录"));
 }
 
 TEST_F(OnlineEntryTest, ForumNoticesAndADamagedRecord) {
@@ -277,6 +306,43 @@ TEST_P(CloudSaveTest, AFailedCheckHoldsUploadsUntilOnePasses) {
     ASSERT_TRUE(Until([&] { return !Cloud().cloudService->NeedsCheck(user); }));
     EXPECT_TRUE(log.Has("云端无存档，视为新用户"));
     EXPECT_FALSE(log.Has("开始上传"));
+}
+
+TEST_P(CloudSaveTest, TheDebugPanelsDeleteTakesTheAccountsArchivesOnce) {
+    ASSERT_TRUE(Upload());
+    ASSERT_EQ(List().size(), 1u);
+    // The platform fails, at the account (local) or at the archive list (peer): logged, no toast,
+    // the archive stays.
+    if (GetParam())  // a GET is sent twice
+        peer->router.SetFault({"status", 2, 500, "{\"code\":500,\"message\":\"busy\"}", 0, "/v1/archives"});
+    else
+        ASSERT_TRUE(Local().SetSwitch("cloud-error", "500 1"));
+    LogLines log;
+    auto failed = OnlineFeatures::DeleteCloudArchives();
+    ASSERT_TRUE(Finish(failed));
+    EXPECT_FALSE(failed.Result());
+    EXPECT_TRUE(log.Has(GetParam() ? "TapTap 删除失败: 500" : "获取登录状态异常: "));
+    EXPECT_NE(Toast(), OnlineFeatures::kDeleteDoneText);
+    EXPECT_EQ(List().size(), 1u);
+    // Two presses: one delete, one answer for both.
+    auto first = OnlineFeatures::DeleteCloudArchives();
+    auto second = OnlineFeatures::DeleteCloudArchives();
+    ASSERT_TRUE(Finish(second));
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_TRUE(first.Result());
+    EXPECT_TRUE(second.Result());
+    EXPECT_EQ(Toast(), OnlineFeatures::kDeleteDoneText);
+    EXPECT_EQ(log.Count(OnlineFeatures::kDeleteDoneText), 1);
+    EXPECT_TRUE(List().empty());
+    EXPECT_FALSE(engine::prefs::HasKey("cloud_archive_uuid_" + user));
+    // Without the store platform there is nothing to delete, and it says so.
+    PlatformUtils::SetAndroidTapTap(false);
+    LogLines quiet;
+    auto none = OnlineFeatures::DeleteCloudArchives();
+    ASSERT_TRUE(none.IsDone());
+    EXPECT_FALSE(none.Result());
+    EXPECT_EQ(Toast(), OnlineFeatures::kNoCloudText);
+    EXPECT_TRUE(quiet.Has(OnlineFeatures::kNoCloudText));
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndPeer, CloudSaveTest, ::testing::Values(false, true),

@@ -217,7 +217,15 @@ TEST_F(RecordScreensTest, FillOpensThePopupAndPaysOnConfirm) {
     player().coin = 500;
     Press(std::string(kTask) + "FillBtn");
     ASSERT_TRUE(Shown("Persistent/GlobalHintManager/Screens/ItemPopupUI"));
-    EXPECT_EQ(TextOf("Persistent/GlobalHintManager/Screens/ItemPopupUI/Title"), "补齐确认");
+    const std::string popup = "Persistent/GlobalHintManager/Screens/ItemPopupUI/";
+    EXPECT_EQ(TextOf(popup + "Title"), "补齐确认");
+    // Each missing item at the price the fill charges (twice 50), adding up to the total.
+    const std::string cell = popup + "Items/Item_" + std::to_string(kFloorB) + "/";
+    EXPECT_EQ(TextOf(cell + "Coin"), "100");
+    EXPECT_EQ(TextOf(cell + "Quantity"), "x3");
+    EXPECT_EQ(TextOf(popup + "TotalText"), "300");
+    EXPECT_EQ(TextOf(popup + "ExtraLine"), ItemPopupUI::kFillNote);
+    EXPECT_FALSE(Shown(popup + "Items/Item_" + std::to_string(kLeft))) << "held items are not bought";
     Press("Persistent/GlobalHintManager/Screens/ItemPopupUI/ConfirmBtn");
     EXPECT_TRUE(museum().todayTaskIsComplete);
     EXPECT_FLOAT_EQ(player().coin, 200) << "3 missing at price 50, twice the price";
@@ -357,6 +365,31 @@ TEST_F(RecordScreensTest, WishScreenShowsUnlockedCurrentAndHidesLaterSteps) {
     rt->Step(3);
     EXPECT_EQ(TextOf(root + "WishItem_1/ProgressText"), "1/3");
     EXPECT_TRUE(log.Contains("WishUI RefreshAll"));
+}
+
+TEST_F(RecordScreensTest, TheMuseumButtonsOpenTheirScreens) {
+    LoadMuseum();
+    rt->Step();
+    struct Case {
+        const char* button;
+        const char* screen;
+        const char* back;
+    } cases[] = {
+        {"MuseumScene/Canvas/MuseumUI/ArchivesBtn", "ArchivesUI", "CloseBtn"},
+        {"MuseumScene/Canvas/MuseumUI/WishBtn", "WishUI", "BackBtn"},
+        {"MuseumScene/Canvas/MuseumWorldSpaceCanvasUI/PlayerDetailsBtn", "PlayerInfoUI", "CloseBtn"},
+    };
+    for (const Case& c : cases) {
+        const std::string screen = std::string("Persistent/GlobalHintManager/Screens/") + c.screen;
+        ASSERT_TRUE(Shown(c.button)) << c.button;
+        Press(c.button);
+        rt->Step();
+        EXPECT_TRUE(Shown(screen)) << c.screen;
+        EXPECT_TRUE(InputLock::HallCameraHeld()) << c.screen;
+        Press(screen + "/" + c.back);
+        EXPECT_FALSE(Shown(screen)) << c.screen;
+        EXPECT_FALSE(InputLock::HallCameraHeld()) << c.screen;
+    }
 }
 
 class DialogueTest : public RecordScreensTest {
