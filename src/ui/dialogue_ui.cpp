@@ -155,7 +155,8 @@ DialogueUI* DialogueUI::Build(GameObject* canvas) {
     ui->left = BuildSide(root, "LeftPanel", true);
     ui->right = BuildSide(root, "RightPanel", false);
     auto* skip = shell::TextButton(root, "SkipBtn", "跳过 ▶▶", {220, 84}, shell::ButtonKind::Secondary);
-    engine::RectOf(skip->gameObject())->Place({1, 1}, {-140, -210}, {220, 84});
+    // Below the museum's top strip and side buttons and the ruins' log and buttons, covering none.
+    engine::RectOf(skip->gameObject())->Place({1, 1}, {-140, -450}, {220, 84});
     ui->skipBtn = skip;
     return ui;
 }
