@@ -231,7 +231,8 @@ void InventoryUIManager::BuildInventory(InventoryUI* ui) {
             } else {
                 view->iconImage->sprite = nullptr;
                 view->iconImage->color = engine::Color::Clear();
-                view->bgImage->color = engine::Color::Hex("#2b241b");
+                // The cloth carries its own colours; a tint would darken it into a hole.
+                view->bgImage->color = engine::Color::White();
                 view->bgImage->sprite = ItemArt::Mark("search");
                 queue.push_back(root);
             }

@@ -167,10 +167,13 @@ SpritePtr Mark(const std::string& name) {
         ea::FillCircle(*t, {24, 24}, 20, Color::Hex("#9a5e2b"));
         StampCentered(*t, Glyph("祭", 30), {24, 24}, 34, 34, Color::Hex("#e3d4b9"));
     } else if (name == "search") {
-        // An item still hidden by the search: dark cloth with a faint weave.
-        t = Texture::Create(64, 64, Color::Hex("#2b241b"));
+        // An item still hidden by the search: a cloth over it, lighter than an empty cell so
+        // that the covered shape reads, with a woven diagonal and a hem.
+        t = Texture::Create(64, 64, Color::Clear());
+        ea::FillRoundedRect(*t, {2, 2, 60, 60}, 6, Color::Hex("#4a3d2c"));
         for (int i = -64; i < 64; i += 10)
-            ea::Line(*t, {float(i), 0}, {float(i + 64), 64}, 2, Color::Hex("#3a3024"));
+            ea::Line(*t, {float(i), 0}, {float(i + 64), 64}, 2, Color::Hex("#5a4a35"));
+        ea::StrokeRoundedRect(*t, {2, 2, 60, 60}, 6, 2, Color::Hex("#8c6b3e"));
     } else {
         t = Texture::Create(8, 8, Color::Clear());
     }

@@ -368,6 +368,8 @@ TEST_F(BoxSceneTest, AReloadBringsBackEveryContainerAndWhatWasLeftInIt) {
     ASSERT_FALSE(items.empty());
     contents.ClearItemCells(items.front()->UniqueID());  // one relic taken
     const std::vector<int> left = contents.GetAllItemCodes();
+    ASSERT_FALSE(left.empty());
+    ASSERT_TRUE(rt->RunUntil([] { return !InventoryUIManager::Instance()->IsRevealRunning(); }));
     CloseScreen();
     const int san = Curator().sanValue;
     ASSERT_TRUE(Store().SaveCurrentGame());
@@ -383,8 +385,28 @@ TEST_F(BoxSceneTest, AReloadBringsBackEveryContainerAndWhatWasLeftInIt) {
     EXPECT_EQ(Cost(), "0-0");
     PressSearch();
     EXPECT_TRUE(ScreenOpen());
-    EXPECT_EQ(Run().itemInventoryKeyValuePairs.TryGet(Key(cells[0]))->GetAllItemCodes(), left);
+    const Inventory& back = *Run().itemInventoryKeyValuePairs.TryGet(Key(cells[0]));
+    EXPECT_EQ(back.GetAllItemCodes(), left);
     EXPECT_EQ(Curator().sanValue, san);
+    // What was revealed before the restart is not searched again.
+    EXPECT_FALSE(InventoryUIManager::Instance()->IsRevealRunning());
+    for (const InventoryItemPtr& item : back.GetAllItems()) EXPECT_TRUE(item->LoadEnd()) << item->Code();
+}
+
+TEST_F(BoxSceneTest, TheTestPanelsBackButtonReturnsToTheMuseumAndCloses) {
+    Settings::debug = true;
+    Arrive();
+    GameObject* screen = GlobalHintManager::Instance()->TestFillItem();
+    ASSERT_NE(screen, nullptr);
+    rt->Step(1);
+    GameData::exploredBackMuseum = false;
+    screen->FindChild("BackBtn")->GetComponent<engine::Button>()->Press();
+    rt->Step(1);
+    EXPECT_EQ(Find("Persistent/GlobalHintManager/Screens/TestFillRuinsUI"), nullptr);
+    SaveData& save = *Store().CurrentSave();
+    EXPECT_FALSE(save.gameInfo.has_value());
+    EXPECT_EQ(save.playerInfo->behaviorStatus, PlayerBehaviorStatus::休整);
+    EXPECT_TRUE(GameData::exploredBackMuseum);
 }
 
 TEST_F(BoxSceneTest, TheSearchingTextCountsItsDotsAndClearsWhenHidden) {

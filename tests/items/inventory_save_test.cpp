@@ -110,12 +110,38 @@ TEST_F(InventorySaveTest, OnlyTheRootCarriesTheInstanceAfterLoading) {
     EXPECT_TRUE(loaded.GetItem(0, 0)->itemProperty);
 }
 
-TEST_F(InventorySaveTest, ContainerItemsComeBackUnrevealedOthersRevealed) {
-    for (auto type : {InventoryType::背包, InventoryType::仓库, InventoryType::遗迹}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        Inventory inv = GridFrom({"A.", ".."}, nullptr, type);
-        Inventory loaded = RoundTrip(inv);
-        EXPECT_EQ(loaded.GetItem(0, 0)->LoadEnd(), type != InventoryType::遗迹);
+TEST_F(InventorySaveTest, AContainerKeepsWhatWasRevealedOtherGridsRevealEverything) {
+    // A revealed 1x1 and a still hidden 1x2 (lower case); a file from before the revealed flag
+    // was saved leaves it out everywhere.
+    struct Case {
+        InventoryType type;
+        bool olderFile;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {InventoryType::遗迹, false, {"Ab", ".b"}}, {InventoryType::遗迹, true, {"ab", ".b"}},
+        {InventoryType::背包, false, {"AB", ".B"}}, {InventoryType::背包, true, {"AB", ".B"}},
+        {InventoryType::仓库, true, {"AB", ".B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.olderFile);
+        engine::Json j;
+        GridFrom({"Ab", ".b"}, nullptr, c.type).WriteJson(j);
+        int flagged = 0;
+        for (auto& cell : j["serializedItems"]) {
+            flagged += cell["item"].contains("_loadEnd") ? 1 : 0;
+            if (c.olderFile) cell["item"].erase("_loadEnd");
+        }
+        EXPECT_EQ(flagged, 1);  // the revealed item's one cell; hidden and empty cells stay short
+        Inventory loaded;
+        loaded.ReadJson(j);
+        EXPECT_EQ(Draw(loaded), c.loaded) << Show(Draw(loaded));
+        // Written again, the same text: a reload never changes what a container shows.
+        engine::Json again;
+        loaded.WriteJson(again);
+        Inventory twice;
+        twice.ReadJson(again);
+        EXPECT_EQ(Draw(twice), c.loaded);
     }
 }
 

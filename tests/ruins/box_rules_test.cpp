@@ -281,15 +281,17 @@ TEST_F(BoxRulesTest, FreePassesComeInOrderAndOnlyTheBossProgressIsUsedUp) {
     }
 }
 
-TEST_F(BoxRulesTest, SavedContentsComeBackWithWhatWasLeftInThem) {
+TEST_F(BoxRulesTest, SavedContentsComeBackWithWhatWasLeftAndWhatWasRevealed) {
     BoxDetails kind = Kind(1, 1, 1);
     kind.minimumQuantity = kind.maximumQuantity = 3;
     kind.items = {{k2x1, 100}};
     run.boxKeyValuePairs.Set("4_7", BoxData(kind.code, true));
     Inventory* inv = box_rules::CreateBoxItems(run, "4_7", kind, Grid(kind), {});
     ASSERT_NE(inv, nullptr);
-    ASSERT_TRUE(inv->Remove(2, 0, 1));  // the middle one was taken
+    ASSERT_TRUE(inv->Remove(2, 0, 1));                                    // the middle one was taken
+    inv->SetItemLoadEndByUniqueID(inv->GetItem(0, 0)->UniqueID(), true);  // the first one was seen
     const std::vector<std::string> before = Draw(*inv);
+    ASSERT_EQ(before[0].substr(0, 6), "AA..bb") << Show(before);
     GameInfo loaded;
     ASSERT_TRUE(engine::json::Parse(engine::json::Dump(run), loaded));
     ASSERT_TRUE(loaded.itemInventoryKeyValuePairs.contains("4_7"));

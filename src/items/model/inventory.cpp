@@ -61,6 +61,8 @@ void InventoryItem::WriteJson(engine::Json& j) const {
     engine::json::Write(j["RootX"], RootX);
     engine::json::Write(j["RootY"], RootY);
     engine::json::Write(j["stackCount"], stackCount);
+    // Only a revealed record says so: older files and empty cells read as not yet revealed.
+    if (_loadEnd) engine::json::Write(j["_loadEnd"], true);
 }
 
 void InventoryItem::ReadJson(const engine::Json& j) {
@@ -75,6 +77,7 @@ void InventoryItem::ReadJson(const engine::Json& j) {
     ReadIfPresent(j, "RootX", RootX);
     ReadIfPresent(j, "RootY", RootY);
     ReadIfPresent(j, "stackCount", stackCount);
+    ReadIfPresent(j, "_loadEnd", _loadEnd);
 }
 
 // ---- wrappers ----

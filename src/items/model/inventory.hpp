@@ -69,7 +69,7 @@ class InventoryItem : public ItemBase {
     void ReadJson(const engine::Json& j);
 
   private:
-    bool _loadEnd = false;  // revealed; not saved
+    bool _loadEnd = false;  // revealed; saved only when true
 };
 
 class Inventory;
