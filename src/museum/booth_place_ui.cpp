@@ -18,7 +18,9 @@
 #include "museum/model/booth_rules.hpp"
 #include "museum/model/museum_text.hpp"
 #include "museum/museum_art.hpp"
+#include "museum/task_ui.hpp"
 #include "ui/global_hint_manager.hpp"
+#include "ui/pool_manager.hpp"
 #include "ui/shell_style.hpp"
 
 using engine::GameObject;
@@ -74,13 +76,21 @@ BoothPlaceUI* MuseumUIManager::OpenBoothPlaceUI(BoothType boothType) {
     }
     if (!boothPlaceUI) return nullptr;
     boothPlaceUI->InitCanSelectItem(boothType);
+    boothPlaceUI->ScrollToStart();  // a list opened anew starts at its best pieces
     if (bottomBar) bottomBar->SetActive(false);
+    // The task drawer's tab stands where the list is; it comes back when the panel closes.
+    if (TaskUI* tasks = TaskUI::Instance(); tasks && tasks->gameObject()->activeSelf()) {
+        tasks->gameObject()->SetActive(false);
+        tasksCovered_ = true;
+    }
     return boothPlaceUI.get();
 }
 
 void MuseumUIManager::CloseBoothPlaceUI() {
     if (boothPlaceUI) boothPlaceUI->gameObject()->SetActive(false);
     if (bottomBar) bottomBar->SetActive(true);
+    if (TaskUI* tasks = TaskUI::Instance(); tasks && tasksCovered_) tasks->gameObject()->SetActive(true);
+    tasksCovered_ = false;
 }
 
 bool MuseumUIManager::GetBoothPlaceUIActiveSelf() const {
@@ -91,6 +101,8 @@ bool MuseumUIManager::GetBoothPlaceUIActiveSelf() const {
 
 void BoothPlaceUI::RegisterPrefab() {
     engine::Resources::RegisterPrefab(kPrefabPath, [](GameObject* parent) { return Build(parent); });
+    engine::Resources::RegisterPrefab(kEntryPrefabPath,
+                                      [](GameObject* parent) { return BoothItemUI::Build(parent); });
 }
 
 GameObject* BoothPlaceUI::Build(GameObject* parent) {
@@ -184,10 +196,89 @@ void BoothPlaceUI::SetSelectIndex(int index) {
 }
 
 void BoothPlaceUI::RecycleAllItems() {
-    for (auto& e : entries_)
-        if (e) engine::Destroy(e->gameObject());
+    PoolManager* pool = PoolManager::Instance();
+    for (auto& e : entries_) {
+        if (!e) continue;
+        if (pool && e->GetComponent<PoolIdentity>())
+            pool->Recycle(e->gameObject());
+        else
+            engine::Destroy(e->gameObject());
+    }
     entries_.clear();
     selectBoothItemUI.reset();
+}
+
+GameObject* BoothItemUI::Build(GameObject* parent) {
+    GameObject* o = engine::ui::CreateUiObject("BoothItemUI", parent, false);
+    o->GetComponent<engine::RectTransform>()->sizeDelta = {kEntryWidth, kEntryHeight};
+    auto* bgImg = o->AddComponent<engine::Image>();
+    bgImg->color = theme::kPanelDeep;
+    bgImg->cornerRadius = 18;
+    auto* e = o->AddComponent<BoothItemUI>();
+    // Top to bottom: picture, name, income, and the place button below them (no overlap).
+    GameObject* light = Box(o, "Light", {0.5f, 1}, {0, -80}, {160, 140}, engine::Color::Clear(), 70);
+    light->GetComponent<engine::Image>()->raycastTarget = false;
+    e->lightImage = light->GetComponent<engine::Image>();
+    GameObject* icon = Box(o, "Icon", {0.5f, 1}, {0, -80}, {110, 110}, engine::Color::White());
+    e->iconImage = icon->GetComponent<engine::Image>();
+    e->iconImage->raycastTarget = false;
+    e->iconImage->preserveAspect = true;  // a long item keeps its shape
+    e->nameText = Label(o, "Name", "", {0.5f, 0}, {0, 136}, {210, 46}, 32);
+    e->incomeText = Label(o, "Income", "", {0.5f, 0}, {0, 96}, {210, 40}, 28, theme::kWarm);
+    GameObject* polluted = Box(o, "Polluted", {0, 1}, {34, -34}, {40, 40}, engine::Color::White());
+    polluted->GetComponent<engine::Image>()->sprite = museum_art::PollutedMark();
+    e->pollutionMarker = polluted;
+    auto* elsewhere = Label(o, "ShownElsewhere", "展出中", {1, 1}, {-56, -26}, {110, 40}, 26, theme::kDanger);
+    e->shownElsewhere = elsewhere->gameObject();
+    GameObject* frame =
+        Box(o, "Selected", {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kEntryHeight}, engine::Color::Clear(), 18);
+    frame->GetComponent<engine::Image>()->borderWidth = 5;
+    frame->GetComponent<engine::Image>()->borderColor = theme::kWarm;
+    frame->GetComponent<engine::Image>()->raycastTarget = false;
+    e->Selected = frame;
+    auto* place = shell::TextButton(o, "ExhibitBtn", "展出", {150, 64});
+    place->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 40}, {150, 56});
+    e->ExhibitBtn = place;
+    // Bound once: a reused entry answers for whichever unit it shows now.
+    Ref<BoothItemUI> eref(e);
+    place->onClick.AddListener([eref] {
+        auto* m = BoothManager::Instance();
+        if (!eref || !m) return;
+        if (m->CurSelectId() < 0) {
+            if (auto* h = GlobalHintManager::Instance()) h->ShowHint(booth_text::kSelectFirst, 2.0f);
+            return;
+        }
+        BoothInstance* b = m->Find(m->CurSelectId());
+        if (!b) {
+            if (auto* h = GlobalHintManager::Instance()) h->ShowHint(booth_text::kNoCase, 2.0f);
+            return;
+        }
+        // Copies: the refill that follows the placement hands this entry to another unit.
+        InventoryItemPtr item = eref->inventoryItem;
+        Inventory* inv = eref->inventory;
+        if (item && inv) m->SwapBoothItems(b, *item, *inv);
+    });
+    return o;
+}
+
+void BoothItemUI::Show(BoothPlaceUI* owner, const InventoryItemPtr& item, Inventory* from, int at,
+                       bool elsewhere) {
+    panel = owner;
+    scrollRect = owner ? owner->scrollRect : Ref<engine::ScrollRect>();
+    inventoryItem = item;
+    inventory = from;
+    index = at;
+    ClearPress();
+    canDragItem_ = false;
+    const ItemDetails* kind = item ? item->GetItemDetails() : nullptr;
+    const engine::Color q = museum_art::QualityColor(kind ? kind->quality : ItemQuality::普通物品);
+    if (lightImage) lightImage->color = q.WithAlpha(70);
+    if (nameText) nameText->SetText(kind ? kind->itemName : "?");
+    if (incomeText) incomeText->SetText("收益 " + museum_text::N0(item ? item->Interest() : 0.0f));
+    if (pollutionMarker)
+        pollutionMarker->SetActive(item && item->itemProperty && item->itemProperty->isPolluted);
+    if (shownElsewhere) shownElsewhere->SetActive(elsewhere);
+    SetCode(item ? item->Code() : 0);
 }
 
 void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
@@ -210,69 +301,25 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.quality > b.quality; });
     BoothInstance* selected = SelectedCase();
+    PoolManager* pool = PoolManager::Instance();
+    if (!boothPlaceItemForCopy)
+        boothPlaceItemForCopy = engine::Resources::Load<engine::Prefab>(kEntryPrefabPath);
     int index = 0;
     for (const auto& c : candidates) {
+        const bool elsewhere =
+            selected && SameItemAlreadyDisplayed(*GameData::museumInfo(), c.item->Code(), selected->id);
         for (int unit = 0; unit < c.item->StackCount(); ++unit) {
-            GameObject* o =
-                engine::ui::CreateUiObject("BoothItemUI_" + std::to_string(index), itemParent.get(), false);
-            o->GetComponent<engine::RectTransform>()->sizeDelta = {kEntryWidth, kEntryHeight};
-            auto* bgImg = o->AddComponent<engine::Image>();
-            bgImg->color = theme::kPanelDeep;
-            bgImg->cornerRadius = 18;
-            auto* e = o->AddComponent<BoothItemUI>();
-            e->panel = this;
-            e->scrollRect = scrollRect;
-            e->inventoryItem = c.item;
-            e->inventory = c.inventory;
-            e->index = index;
-            const ItemDetails* kind = c.item->GetItemDetails();
-            const engine::Color q = museum_art::QualityColor(kind ? kind->quality : ItemQuality::普通物品);
-            GameObject* light = Box(o, "Light", {0.5f, 1}, {0, -92}, {170, 150}, q.WithAlpha(70), 75);
-            e->lightImage = light->GetComponent<engine::Image>();
-            GameObject* icon = Box(o, "Icon", {0.5f, 1}, {0, -92}, {120, 120}, engine::Color::White());
-            e->iconImage = icon->GetComponent<engine::Image>();
-            e->iconImage->sprite = museum_art::ItemIcon(c.item->Code());
-            e->iconImage->raycastTarget = false;
-            e->iconImage->preserveAspect = true;  // a long item keeps its shape
-            light->GetComponent<engine::Image>()->raycastTarget = false;
-            e->nameText = Label(o, "Name", kind ? kind->itemName : "?", {0.5f, 0}, {0, 112}, {210, 50}, 32);
-            e->incomeText = Label(o, "Income", "收益 " + museum_text::N0(c.item->Interest()), {0.5f, 0},
-                                  {0, 70}, {210, 44}, 28, theme::kWarm);
-            GameObject* polluted = Box(o, "Polluted", {0, 1}, {34, -34}, {40, 40}, engine::Color::White());
-            polluted->GetComponent<engine::Image>()->sprite = museum_art::PollutedMark();
-            polluted->SetActive(c.item->itemProperty && c.item->itemProperty->isPolluted);
-            e->pollutionMarker = polluted;
-            auto* elsewhere =
-                Label(o, "ShownElsewhere", "展出中", {1, 1}, {-56, -26}, {110, 40}, 26, theme::kDanger);
-            elsewhere->gameObject()->SetActive(
-                selected && SameItemAlreadyDisplayed(*GameData::museumInfo(), c.item->Code(), selected->id));
-            e->shownElsewhere = elsewhere->gameObject();
-            GameObject* frame = Box(o, "Selected", {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kEntryHeight},
-                                    engine::Color::Clear(), 18);
-            frame->GetComponent<engine::Image>()->borderWidth = 5;
-            frame->GetComponent<engine::Image>()->borderColor = theme::kWarm;
-            frame->GetComponent<engine::Image>()->raycastTarget = false;
-            e->Selected = frame;
-            auto* place = shell::TextButton(o, "ExhibitBtn", "展出", {150, 64});
-            place->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0, 30}, {150, 60});
-            e->ExhibitBtn = place;
-            Ref<BoothItemUI> eref(e);
-            place->onClick.AddListener([eref] {
-                auto* m = BoothManager::Instance();
-                if (!eref || !m) return;
-                if (m->CurSelectId() < 0) {
-                    if (auto* h = GlobalHintManager::Instance()) h->ShowHint(booth_text::kSelectFirst, 2.0f);
-                    return;
-                }
-                BoothInstance* b = m->Find(m->CurSelectId());
-                if (!b) {
-                    if (auto* h = GlobalHintManager::Instance()) h->ShowHint(booth_text::kNoCase, 2.0f);
-                    return;
-                }
-                if (eref->inventoryItem && eref->inventory)
-                    m->SwapBoothItems(b, *eref->inventoryItem, *eref->inventory);
-            });
-            e->SetCode(c.item->Code());
+            GameObject* o = nullptr;
+            if (pool && boothPlaceItemForCopy)
+                o = pool->Spawn(boothPlaceItemForCopy);
+            else
+                o = BoothItemUI::Build(itemParent.get());
+            if (!o) continue;
+            o->SetParent(itemParent.get(), false);
+            o->SetAsLastSibling();  // list order is sibling order
+            o->SetName("BoothItemUI_" + std::to_string(index));
+            auto* e = o->GetComponent<BoothItemUI>();
+            e->Show(this, c.item, c.inventory, index, elsewhere);
             entries_.push_back(e);
             ++index;
         }
@@ -336,6 +383,13 @@ void BoothPlaceUI::AlignTextBox() {
 void BoothPlaceUI::RefreshBoothUI(BoothType boothType) {
     curBoothType = boothType;
     InitCanSelectItem(boothType);
+    ScrollToStart();
+}
+
+void BoothPlaceUI::ScrollToStart() {
+    if (!scrollRect) return;
+    scrollRect->StopMovement();
+    scrollRect->SetNormalizedPosition({0, 0.5f});
 }
 
 engine::Routine BoothPlaceUI::RestoreScroll(float position) {

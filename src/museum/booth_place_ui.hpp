@@ -8,6 +8,7 @@
 
 #include "core/model/config_enums.hpp"
 #include "core/singleton_component.hpp"
+#include "engine/resources/resources.hpp"
 #include "engine/ui/widgets.hpp"
 #include "items/model/inventory.hpp"
 
@@ -23,6 +24,9 @@ class MuseumUIManager : public SingletonComponent<MuseumUIManager> {
     BoothPlaceUI* OpenBoothPlaceUI(BoothType boothType);
     void CloseBoothPlaceUI();
     bool GetBoothPlaceUIActiveSelf() const;
+
+  private:
+    bool tasksCovered_ = false;  // the panel hid the task drawer
 };
 
 class BoothItemUI : public engine::Component,
@@ -48,6 +52,10 @@ class BoothItemUI : public engine::Component,
 
     int Code() const { return code_; }
     void SetCode(int code);
+    // Shows one unit (the entry is reused from the pool: every field is set again).
+    void Show(BoothPlaceUI* owner, const InventoryItemPtr& item, Inventory* from, int at, bool elsewhere);
+    // The entry template's objects, once; the panel's list takes entries from the pool.
+    static engine::GameObject* Build(engine::GameObject* parent);
     bool IsDragging() const { return isDraggingItem_; }
 
     void OnPointerDown(engine::PointerEventData& e) override;
@@ -78,6 +86,8 @@ class BoothItemUI : public engine::Component,
 class BoothPlaceUI : public engine::Component {
   public:
     static constexpr const char* kPrefabPath = "Prefabs/BoothPlaceUI";
+    static constexpr const char* kEntryPrefabPath = "Prefabs/BoothItemUI";
+    std::shared_ptr<const engine::Prefab> boothPlaceItemForCopy;  // the list entry template
     engine::Ref<engine::ScrollRect> scrollRect;
     engine::Ref<engine::GameObject> itemParent, emptyHint, dragLayer;
     engine::Ref<engine::Button> closeBtn;
@@ -99,6 +109,7 @@ class BoothPlaceUI : public engine::Component {
     void RefreshBoothUI(BoothType boothType);
     void RefreshBoothUI();
     void RecycleAllItems();
+    void ScrollToStart();
     void AlignTextBox();
     void Close();
     // Shows an exhibit or a unit in the details box; sellFrom names the case it stands on.

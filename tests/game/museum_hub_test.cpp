@@ -21,6 +21,7 @@
 #include "museum/museum_scene.hpp"
 #include "museum/museum_ui.hpp"
 #include "museum/museum_view.hpp"
+#include "museum/task_ui.hpp"
 #include "ruins/model/game_info.hpp"
 #include "ui/global_hint_manager.hpp"
 #include "ui/input_lock.hpp"
@@ -396,6 +397,19 @@ TEST_F(MuseumHubTest, AttachedScreensShowTheirButtons) {
     Ui().OnRightBtn();
     rt->RunFor(1.0);
     EXPECT_TRUE(Find("Canvas/MuseumUI/ArchivesBtn"));
+}
+
+TEST_F(MuseumHubTest, ThePlacementPanelCoversTheTaskDrawerAndGivesItBack) {
+    TaskUI::Register();
+    LoadMuseum();
+    ASSERT_TRUE(Find("Canvas/TaskUI/FoldBtn"));
+    Find("Canvas/BoothMarkers/Booth_1/NoneHint/AddBtn")->GetComponent<engine::Button>()->Press();
+    rt->Step();
+    ASSERT_TRUE(Find("Canvas/MuseumUI/BoothPlaceUI"));
+    EXPECT_FALSE(Find("Canvas/TaskUI")) << "its tab would stand over the list";
+    Find("Canvas/MuseumUI/BoothPlaceUI/Bg/CloseBtn")->GetComponent<engine::Button>()->Press();
+    rt->Step();
+    EXPECT_TRUE(Find("Canvas/TaskUI/FoldBtn"));
 }
 
 TEST_F(MuseumHubTest, SettingOutHappensOnceForAnOpenMap) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/content_scenes.hpp"
 #include "core/save_load_manager.hpp"
 #include "engine/host/test_runtime.hpp"
@@ -181,6 +183,44 @@ TEST_F(MuseumSceneTest, PanelListsOneEntryPerUnitAndPlacesThroughItsButton) {
     EXPECT_FALSE(MuseumUIManager::Instance()->GetBoothPlaceUIActiveSelf());
     EXPECT_EQ(BoothManager::Instance()->CurSelectId(), -1);
     EXPECT_TRUE(Find("Canvas/MuseumUI/RightBtn"));
+}
+
+TEST_F(MuseumSceneTest, ARefillReusesTheEntriesAndKeepsTheListWhereItWasScrolled) {
+    auto stack = Put(player().inventory, kFloorStack, 0, 0, 8);
+    Put(museum().inventory, kFloor, 0, 0);
+    LoadMuseum();
+    Press("Canvas/BoothMarkers/Booth_1/NoneHint/AddBtn");
+    ASSERT_EQ(Panel()->Entries().size(), 9u);
+    std::set<GameObject*> before;
+    for (const auto& e : Panel()->Entries()) before.insert(e->gameObject());
+    engine::ScrollRect* scroll = Panel()->scrollRect.get();
+    rt->Step();
+    scroll->SetNormalizedPosition({1, 0.5f});
+    rt->Step();
+    const float contentX = scroll->content->anchoredPosition.x;
+    ASSERT_LT(contentX, -100) << "nine entries are wider than the view";
+
+    Panel()->SetSelectIndex(7);
+    Press("Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_7/ExhibitBtn");
+    EXPECT_EQ(stack->StackCount(), 7);
+    rt->Step();
+    ASSERT_EQ(Panel()->Entries().size(), 8u);
+    for (const auto& e : Panel()->Entries()) EXPECT_TRUE(before.contains(e->gameObject())) << "a new entry";
+    for (std::size_t i = 0; i < Panel()->Entries().size(); ++i) {
+        const auto& e = Panel()->Entries()[i];
+        EXPECT_EQ(e->gameObject()->name(), "BoothItemUI_" + std::to_string(i));
+        EXPECT_EQ(e->index, static_cast<int>(i));
+        EXPECT_EQ(e->gameObject()->GetSiblingIndex(), i) << "list order is sibling order";
+    }
+    EXPECT_EQ(Panel()->Entries()[7]->Code(), kFloor) << "a reused entry shows its new unit";
+    EXPECT_NEAR(scroll->normalizedPosition().x, 1, 0.01f) << "still at the end of the list";
+    EXPECT_EQ(Find("Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content")->childCount(), 8u);
+
+    // Opened again, the list starts at its beginning.
+    Press("Canvas/MuseumUI/BoothPlaceUI/Bg/CloseBtn");
+    Press("Canvas/BoothMarkers/Booth_2/NoneHint/AddBtn");
+    rt->Step();
+    EXPECT_NEAR(scroll->normalizedPosition().x, 0, 0.01f);
 }
 
 TEST_F(MuseumSceneTest, PlacingRefusals) {
