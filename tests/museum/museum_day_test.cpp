@@ -97,6 +97,33 @@ TEST_F(MuseumDayTest, IncomeCountsPollutedExhibitsAtTheirBase) {
     EXPECT_FLOAT_EQ(player().coin, before + 20);
 }
 
+TEST_F(MuseumDayTest, TheAdvertFreeMapsComeFromTheUnpollutedPurifyingExhibits) {
+    auto purify = [](int id, int map) {
+        AffixDetails a;
+        a.id = id;
+        a.affixEffect = AffixEffect::PurifyMap;
+        a.mapId = map;
+        return a;
+    };
+    ConfigManager::Instance().affixConfigs.list = {purify(901, 101), purify(902, 102)};
+    auto purifying = [&](int booth, int code, int affix, bool polluted) {
+        ItemProperty& p = *Exhibit(booth, code, 40, polluted).itemProperty;
+        p.affixes = {{affix, 0}};
+        p.identifyStatus = IdentifyStatus::Identified;
+        p.InvalidateAffixCache();
+    };
+    purifying(1, kFloor, 901, false);
+    purifying(2, kFloorB, 901, false);  // the same map twice counts once
+    purifying(3, kFloorC, 902, true);   // a polluted exhibit purifies nothing
+    Exhibit(4, kFloorD);
+    EXPECT_EQ(museum().GetNoAdMapIdList(), std::vector<int>{101});
+
+    store->CurrentSave()->gameInfo.emplace().mapId = 101;
+    EXPECT_TRUE(GameData::IsAdFreeExperience());
+    GameData::gameInfo()->mapId = 102;
+    EXPECT_FALSE(GameData::IsAdFreeExperience());
+}
+
 TEST_F(MuseumDayTest, ExhibitsAgeOncePerDayChange) {
     Exhibit(1, kFloor).itemProperty->exhibitDays = 0;
     Exhibit(2, kFloorB, 40, true).itemProperty->exhibitDays = 3;

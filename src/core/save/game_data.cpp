@@ -8,17 +8,6 @@
 
 namespace {
 SaveStore* boundStore = nullptr;
-
-// The museum's advert-free maps, once the museum record offers them.
-template <class M>
-std::vector<int> NoAdMapIds(const M& museum) {
-    if constexpr (requires { museum.GetNoAdMapIdList(); }) {
-        const auto& list = museum.GetNoAdMapIdList();
-        return std::vector<int>(list.begin(), list.end());
-    } else {
-        return {};
-    }
-}
 }  // namespace
 
 void GameData::Bind(SaveStore* store) {
@@ -145,7 +134,7 @@ void GameData::SetCoin(float value) {
 bool GameData::IsAdFreeExperience() {
     const GameInfo* run = gameInfo();
     const MuseumInfo* museum = museumInfo();
-    return run && museum && run->isAdFreeExperience(NoAdMapIds(*museum));
+    return run && museum && run->isAdFreeExperience(museum->GetNoAdMapIdList());
 }
 
 engine::Vector3 GameData::GetRandomSpawnPosAvoidCell(engine::Vector3 center, Vector2Int playerGridPos,
