@@ -1,8 +1,10 @@
 // The museum screen's texts: the forecast's colour and rounding, the score in digit pictures,
-// the seal line, the income, and the bar widths.
+// the seal line, the income, and the bar widths; the day's settlement lines.
 #include "museum/model/hub_text.hpp"
 
 #include <gtest/gtest.h>
+
+#include "museum/model/museum_text.hpp"
 
 namespace {
 
@@ -39,6 +41,31 @@ TEST(HubText, SealIncomeAndDays) {
     EXPECT_EQ(hub_text::Income(0), "+0");
     EXPECT_EQ(hub_text::Income(13024), "+13,024");
     EXPECT_EQ(hub_text::OperatingDays(1), "经营1天");
+}
+
+TEST(SettlementText, CoinsTruncateBeforeTheirSeparatorsAndChangesTakeTheirColour) {
+    using museum_text::CoinLine;
+    using museum_text::ValueLine;
+    const std::string up = "<color=#00FF00><size=80%>(+", down = "<color=#FF4444><size=80%>(-";
+    struct Case {
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {CoinLine(13024.8f, 678.9f), "13,024 " + up + "678)</size></color>"},
+        {CoinLine(999.99f, -1234.7f), "999 " + down + "1,234)</size></color>"},
+        {CoinLine(0, -0.5f), "0 " + up + "0)</size></color>"},  // a change below one coin is none
+        {ValueLine(20, -30), "20 " + down + "30)</size></color>"},
+        {ValueLine(48.7f, 1.3f), "48.7 " + up + "1.3)</size></color>"},
+        {ValueLine(100, 0), "100 " + up + "0)</size></color>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+TEST(SettlementText, TheDayIsOneDigitPictureADigit) {
+    EXPECT_EQ(museum_text::DigitSprites(0), "<sprite index=0>");
+    EXPECT_EQ(museum_text::DigitSprites(7), "<sprite index=7>");
+    EXPECT_EQ(museum_text::DigitSprites(120), "<sprite index=1><sprite index=2><sprite index=0>");
+    EXPECT_EQ(museum_text::DigitSprites(-21), "<sprite index=2><sprite index=1>");
 }
 
 TEST(HubText, BarWidthStaysInsideItsTrack) {
