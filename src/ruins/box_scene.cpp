@@ -53,13 +53,14 @@ engine::Text* Caption(GameObject* parent, const char* name, const char* text, fl
     return t;
 }
 
-// A container's label: the status marker on top of the name plate.
+// A container's label: the status marker at the left end of the name plate, on one row, so the
+// explorer's head bars standing over it never hide the marker.
 GameObject* MakeLabel(GameObject* parent, const std::string& name) {
     GameObject* root = engine::ui::CreateUiObject(name, parent, false);
-    engine::RectOf(root)->sizeDelta = {300, 120};
+    engine::RectOf(root)->sizeDelta = {360, 120};
     root->AddComponent<engine::WorldAnchor>();
     auto* item = root->AddComponent<RuinsUIItem>();
-    GameObject* plate = UiAt(root, "Plate", {0.5f, 0.5f}, {0, -22}, {280, 58});
+    GameObject* plate = UiAt(root, "Plate", {0.5f, 0.5f}, {46, -22}, {260, 58});
     Pill(plate, Color{27, 22, 17, 215}, Color{140, 107, 62, 220}, 26);
     item->nameText = Caption(plate, "Name", "", 32, theme::kParchment);
     struct Marker {
@@ -73,7 +74,7 @@ GameObject* MakeLabel(GameObject* parent, const std::string& name) {
         {"Safe", "安全", Color{52, 74, 48, 230}, Color{150, 186, 120, 230}, Color{226, 240, 206}},
     };
     for (int i = 0; i < 3; ++i) {
-        GameObject* m = UiAt(root, markers[i].name, {0.5f, 0.5f}, {0, 32}, {128, 44});
+        GameObject* m = UiAt(root, markers[i].name, {0.5f, 0.5f}, {-122, -22}, {108, 44});
         Pill(m, markers[i].fill, markers[i].edge, 20);
         Caption(m, "Text", markers[i].text, 26, markers[i].ink);
         m->SetActive(false);
