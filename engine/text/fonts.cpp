@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/log.hpp"
 #include "engine/base/prefs.hpp"
@@ -53,13 +56,41 @@ class MappedFile {
     std::size_t size_ = 0;
 };
 
+// An SDL_ttf font of a file, set up for one size and style at a time.
+struct Slot {
+    TTF_Font* ttf = nullptr;
+    int pixelSize = 0;
+    bool bold = false;
+    int outline = 0;
+    std::uint64_t lastUse = 0;
+};
+
+// Fonts of one file. A new size takes over the least recently used font rather than opening
+// another: each open font holds a couple of megabytes of parsed tables, and sizes change only
+// when new text is rasterised (blocks are cached), so two per file keep most glyph caches warm.
+constexpr std::size_t kSlotsPerFile = 2;
+
+struct FileFonts {
+    FontFile file;
+    std::unique_ptr<MappedFile> mapped;
+    std::vector<Slot> slots;
+    bool failed = false;
+};
+
+struct FontEntry : Font {
+    FileFonts* file = nullptr;
+    int height = 0;
+    mutable std::unordered_map<char32_t, float> advances;
+};
+
 struct FontState {
     bool ttfStarted = false;
-    std::map<std::string, std::unique_ptr<MappedFile>> files;
+    std::map<std::pair<std::string, int>, FileFonts> files;
     std::optional<FontFile> overrides[2];
     std::optional<FontFile> located[2];
-    std::map<std::tuple<int, int, bool, int>, TTF_Font*> fonts;
-    std::unordered_map<TTF_Font*, std::unordered_map<char32_t, float>> advances;
+    // Shared: a missing title face falls back to the body face's entries.
+    std::map<std::tuple<int, int, bool, int>, std::shared_ptr<FontEntry>> fonts;
+    std::uint64_t uses = 0;
     bool warned[2] = {false, false};
 };
 
@@ -92,13 +123,46 @@ std::optional<FontFile> FindWithFontconfig(const char* family, const char* style
     return out;
 }
 
-TTF_Font* OpenShared(FontState& s, const FontFile& file, int pixelSize) {
-    auto& mapped = s.files[file.path];
-    if (!mapped) mapped = std::make_unique<MappedFile>(file.path);
+TTF_Font* Open(FileFonts& f, int pixelSize) {
+    if (!f.mapped) f.mapped = std::make_unique<MappedFile>(f.file.path);
     // Files that cannot be mapped (odd file systems) are opened the ordinary way.
-    if (!mapped->Ok()) return TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-    SDL_RWops* rw = mapped->Stream();
-    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, file.index) : nullptr;
+    if (!f.mapped->Ok()) return TTF_OpenFontIndex(f.file.path.c_str(), pixelSize, f.file.index);
+    SDL_RWops* rw = f.mapped->Stream();
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, f.file.index) : nullptr;
+}
+
+void CloseSlots(FileFonts& f) {
+    for (Slot& slot : f.slots) TTF_CloseFont(slot.ttf);
+    f.slots.clear();
+}
+
+TTF_Font* UseEntry(FontState& s, const FontEntry& e) {
+    FileFonts& f = *e.file;
+    Slot* pick = nullptr;
+    for (Slot& slot : f.slots)
+        if (slot.pixelSize == e.pixelSize && slot.bold == e.bold && slot.outline == e.outline) pick = &slot;
+    if (!pick && f.slots.size() < kSlotsPerFile) {
+        if (TTF_Font* ttf = Open(f, e.pixelSize)) {
+            TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+            f.slots.push_back({ttf, e.pixelSize, false, 0, 0});
+            pick = &f.slots.back();
+        } else if (f.slots.empty()) {
+            return nullptr;
+        }
+    }
+    if (!pick)
+        pick = &*std::min_element(f.slots.begin(), f.slots.end(),
+                                  [](const Slot& a, const Slot& b) { return a.lastUse < b.lastUse; });
+    // Each setting recomputes the metrics from all of them, so the font ends up exactly as one
+    // freshly opened at this size and style; unchanged settings are left alone (they flush glyphs).
+    if (pick->pixelSize != e.pixelSize) TTF_SetFontSize(pick->ttf, e.pixelSize);
+    if (pick->bold != e.bold) TTF_SetFontStyle(pick->ttf, e.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    if (pick->outline != e.outline) TTF_SetFontOutline(pick->ttf, e.outline);
+    pick->pixelSize = e.pixelSize;
+    pick->bold = e.bold;
+    pick->outline = e.outline;
+    pick->lastUse = ++s.uses;
+    return pick->ttf;
 }
 
 }  // namespace
@@ -116,11 +180,8 @@ bool Fonts::Init() {
 
 void Fonts::Shutdown() {
     auto& s = State();
-    std::set<TTF_Font*> unique;
-    for (auto& [k, f] : s.fonts) unique.insert(f);
-    for (TTF_Font* f : unique) TTF_CloseFont(f);
     s.fonts.clear();
-    s.advances.clear();
+    for (auto& [key, f] : s.files) CloseSlots(f);
     s.files.clear();
     s.located[0].reset();
     s.located[1].reset();
@@ -137,15 +198,15 @@ void Fonts::SetOverride(FontFace face, const std::string& path, int index) {
         s.overrides[f] = FontFile{path, index};
     s.located[f].reset();
     // Fonts opened from the old file must not be reused.
-    std::set<TTF_Font*> stale;
-    for (auto& [k, font] : s.fonts)
-        if (std::get<0>(k) == f) stale.insert(font);
-    for (auto it = s.fonts.begin(); it != s.fonts.end();)
-        it = stale.count(it->second) ? s.fonts.erase(it) : std::next(it);
-    for (TTF_Font* font : stale) {
-        s.advances.erase(font);
-        TTF_CloseFont(font);
-    }
+    std::erase_if(s.fonts, [f](const auto& kv) { return std::get<0>(kv.first) == f; });
+    // Files no font refers to any more give back their fonts; their mappings stay for the next use.
+    std::set<const FileFonts*> used;
+    for (const auto& [key, e] : s.fonts) used.insert(e->file);
+    for (auto& [key, file] : s.files)
+        if (!used.contains(&file)) {
+            CloseSlots(file);
+            file.failed = false;
+        }
 }
 
 FontFile Fonts::Locate(FontFace face) {
@@ -164,44 +225,72 @@ FontFile Fonts::Locate(FontFace face) {
     return *s.located[f];
 }
 
-TTF_Font* Fonts::Get(FontFace face, int pixelSize, bool bold, int outline) {
+const Font* Fonts::Get(FontFace face, int pixelSize, bool bold, int outline) {
     auto& s = State();
     if (!Init()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
+    outline = std::max(0, outline);
     auto key = std::make_tuple(static_cast<int>(face), pixelSize, bold, outline);
-    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second.get();
     FontFile file = Locate(face);
-    TTF_Font* font = file.path.empty() ? nullptr : OpenShared(s, file, pixelSize);
-    if (!font && face == FontFace::Serif) {
-        // A missing title face falls back to the body face rather than showing nothing.
-        font = Get(FontFace::Sans, pixelSize, bold, outline);
-        if (font) s.fonts[key] = font;
-        return font;
+    std::shared_ptr<FontEntry> entry;
+    if (!file.path.empty()) {
+        FileFonts& ff = s.files[{file.path, file.index}];
+        ff.file = file;
+        if (!ff.failed) {
+            entry = std::make_shared<FontEntry>();
+            entry->face = face;
+            entry->pixelSize = pixelSize;
+            entry->bold = bold;
+            entry->outline = outline;
+            entry->file = &ff;
+            if (TTF_Font* ttf = UseEntry(s, *entry)) {
+                entry->ascent = TTF_FontAscent(ttf);
+                entry->lineSkip = TTF_FontLineSkip(ttf);
+                entry->height = TTF_FontHeight(ttf);
+            } else {
+                ff.failed = true;
+                entry.reset();
+            }
+        }
     }
-    if (!font) {
+    if (!entry && face == FontFace::Serif) {
+        // A missing title face falls back to the body face rather than showing nothing.
+        const Font* body = Get(FontFace::Sans, pixelSize, bold, outline);
+        if (body) {
+            auto bodyKey = std::make_tuple(static_cast<int>(FontFace::Sans), pixelSize, bold, outline);
+            s.fonts[key] = s.fonts[bodyKey];
+        }
+        return body;
+    }
+    if (!entry) {
         if (!s.warned[static_cast<int>(face)]) {
             Log::ErrorF("无法打开字体: {0} ({1})", file.path, TTF_GetError());
             s.warned[static_cast<int>(face)] = true;
         }
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    s.fonts[key] = font;
-    return font;
+    s.fonts[key] = entry;
+    return entry.get();
 }
 
-float Fonts::Advance(TTF_Font* font, char32_t cp) {
-    auto& cache = State().advances[font];
-    if (auto it = cache.find(cp); it != cache.end()) return it->second;
+TTF_Font* Fonts::Use(const Font* font) {
+    if (!font) return nullptr;
+    return UseEntry(State(), *static_cast<const FontEntry*>(font));
+}
+
+float Fonts::Advance(const Font* font, char32_t cp) {
+    if (!font) return 0;
+    const auto& e = *static_cast<const FontEntry*>(font);
+    if (auto it = e.advances.find(cp); it != e.advances.end()) return it->second;
+    TTF_Font* ttf = Use(font);
     int minx, maxx, miny, maxy, adv = 0;
     float a;
-    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
+    if (ttf && TTF_GlyphMetrics32(ttf, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
         a = static_cast<float>(adv);
     else
-        a = TTF_FontHeight(font) * 0.5f;
-    cache.emplace(cp, a);
+        a = static_cast<float>(e.height) * 0.5f;
+    e.advances.emplace(cp, a);
     return a;
 }
 

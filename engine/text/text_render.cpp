@@ -25,8 +25,8 @@ struct Glyphs {
 };
 
 struct RunFont {
-    TTF_Font* font = nullptr;
-    TTF_Font* outline = nullptr;
+    const Font* font = nullptr;
+    const Font* outline = nullptr;
     int px = 0;
 };
 
@@ -69,8 +69,7 @@ bool BuildLayout(std::string_view text, const TextStyle& st, float scale, float 
         L.fonts.push_back(rf);
         if (run.sprite >= 0) {
             L.g.cps.push_back(kSpriteMark);
-            L.g.adv.push_back(
-                SpriteWidth(SheetSprite(st, run.sprite), static_cast<float>(TTF_FontAscent(rf.font))));
+            L.g.adv.push_back(SpriteWidth(SheetSprite(st, run.sprite), static_cast<float>(rf.font->ascent)));
             L.g.run.push_back(static_cast<int>(r));
             continue;
         }
@@ -84,18 +83,19 @@ bool BuildLayout(std::string_view text, const TextStyle& st, float scale, float 
     }
     L.lines = BreakLines(L.g.cps, L.g.adv, st.wrap ? wrapPx : 0);
     float y = 0;
-    TTF_Font* baseFont = Fonts::Get(st.face, std::max(1, static_cast<int>(std::lround(st.fontSize * scale))));
+    const Font* baseFont =
+        Fonts::Get(st.face, std::max(1, static_cast<int>(std::lround(st.fontSize * scale))));
     for (const LineSpan& line : L.lines) {
         float h = 0, asc = 0;
         // The style's own size sets the height of empty lines and lines of small text.
         if (baseFont) {
-            h = static_cast<float>(TTF_FontLineSkip(baseFont));
-            asc = static_cast<float>(TTF_FontAscent(baseFont));
+            h = static_cast<float>(baseFont->lineSkip);
+            asc = static_cast<float>(baseFont->ascent);
         }
         for (int i = line.begin; i < line.end; ++i) {
-            TTF_Font* f = L.fonts[L.g.run[i]].font;
-            h = std::max(h, static_cast<float>(TTF_FontLineSkip(f)));
-            asc = std::max(asc, static_cast<float>(TTF_FontAscent(f)));
+            const Font* f = L.fonts[L.g.run[i]].font;
+            h = std::max(h, static_cast<float>(f->lineSkip));
+            asc = std::max(asc, static_cast<float>(f->ascent));
         }
         L.lineTop.push_back(y);
         L.lineHeight.push_back(h);
@@ -163,7 +163,7 @@ std::shared_ptr<const RenderedText> RenderText(std::string_view text, const Text
                 const RunFont& rf = L.fonts[r];
                 if (run.sprite >= 0) {
                     if (pass == 1) {
-                        float h = static_cast<float>(TTF_FontAscent(rf.font));
+                        float h = static_cast<float>(rf.font->ascent);
                         out->sprites.push_back({run.sprite,
                                                 {x, baseline - h, L.g.adv[i], h},
                                                 run.color.value_or(Color::White())});
@@ -183,11 +183,11 @@ std::shared_ptr<const RenderedText> RenderText(std::string_view text, const Text
                 Color c = pass == 0 ? st.outlineColor : run.color.value_or(st.color);
                 // Alpha is applied at draw time, so glyphs are rasterised opaque.
                 SDL_Color sc{c.r, c.g, c.b, 255};
-                TTF_Font* font = pass == 0 ? rf.outline : rf.font;
-                if (font) {
-                    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), sc)) {
+                const Font* font = pass == 0 ? rf.outline : rf.font;
+                if (TTF_Font* ttf = font ? Fonts::Use(font) : nullptr) {
+                    if (SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, piece.c_str(), sc)) {
                         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-                        int top = static_cast<int>(std::lround(baseline - TTF_FontAscent(rf.font)));
+                        int top = static_cast<int>(std::lround(baseline - rf.font->ascent));
                         Blit(s, block, static_cast<int>(std::lround(x)) - (pass == 0 ? op : 0),
                              top - (pass == 0 ? op : 0));
                         SDL_FreeSurface(s);

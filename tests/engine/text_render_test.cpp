@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/text/fonts.hpp"
 
 namespace engine {
@@ -51,6 +54,49 @@ TEST(TextRender, MarkupColoursGlyphsAndPlacesSprites) {
     for (const Color& c : block->texture->Pixels())
         if (c.a > 200 && c.r > 200 && c.g < 60) red = true;
     EXPECT_TRUE(red);
+}
+
+bool SamePixels(const RenderedText& a, const RenderedText& b) {
+    return a.size.x == b.size.x && a.size.y == b.size.y && a.texture && b.texture &&
+           a.texture->Pixels() == b.texture->Pixels();
+}
+
+// Sizes and styles share a few fonts per file, each set up again for the size in use: text drawn
+// after many other sizes, bold and outlined runs is the same, pixel for pixel, as drawn first.
+TEST(TextRender, SizesSharingFontsDrawAsTheirOwn) {
+    const std::string text = "封印值+3，<b>金币</b>不足";
+    TextStyle outlined;
+    outlined.outlineWidth = 2;
+    outlined.fontSize = 30;
+    // Each reference drawn with fonts freshly opened for it alone.
+    std::vector<std::shared_ptr<const RenderedText>> first;
+    for (float size : {20.0f, 36.0f, 52.0f}) {
+        TextStyle st;
+        st.fontSize = size;
+        Fonts::Shutdown();
+        first.push_back(RenderText(text, st, 1.0f, 0));
+    }
+    Fonts::Shutdown();
+    auto firstOutlined = RenderText(text, outlined, 1.0f, 0);
+    for (int round = 0; round < 2; ++round) {
+        for (float size : {52.0f, 20.0f, 36.0f}) {
+            TextStyle st;
+            st.fontSize = size;
+            st.face = round == 0 ? FontFace::Serif : FontFace::Sans;
+            RenderText(text, st, 1.0f, 0);
+            st.face = FontFace::Sans;
+            auto again = RenderText(text, st, 1.0f, 0);
+            const int at = size == 20.0f ? 0 : size == 36.0f ? 1 : 2;
+            EXPECT_TRUE(SamePixels(*again, *first[at])) << "size " << size << " round " << round;
+        }
+        EXPECT_TRUE(SamePixels(*RenderText(text, outlined, 1.0f, 0), *firstOutlined)) << "round " << round;
+    }
+    // Metrics stay the ones of each size.
+    const Font* small = Fonts::Get(FontFace::Sans, 20);
+    const Font* large = Fonts::Get(FontFace::Sans, 52);
+    ASSERT_TRUE(small && large);
+    EXPECT_LT(small->ascent, large->ascent);
+    EXPECT_LT(Fonts::Advance(small, U'封'), Fonts::Advance(large, U'封'));
 }
 
 TEST(TextRender, CacheHandsBackTheSameBlockUntilSomethingChanges) {
