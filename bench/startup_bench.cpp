@@ -1,6 +1,7 @@
 // Process start to the first frame, headless: the game binary is started with --frames 1 on a
-// fresh data directory (a new game is created and saved on the way) and waited for. Also reports
-// the largest resident memory the process reached.
+// fresh data directory (a new game is created and saved on the way) and waited for, without the
+// store platform so that its login screen does not hold the run. Also reports the largest
+// resident memory the process reached.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,7 +27,8 @@ void BM_StartToFirstFrameHeadless(benchmark::State& state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::vector<std::string> args = {
-            game, "--headless", "--frames", std::to_string(state.range(0)), "--data-dir", dir.string()};
+            game,         "--headless", "--no-taptap", "--frames", std::to_string(state.range(0)),
+            "--data-dir", dir.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

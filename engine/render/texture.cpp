@@ -93,16 +93,19 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    EnsurePixels();
     pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    EnsurePixels();
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Texture::BlendPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    EnsurePixels();
     Color& d = pixels_[static_cast<std::size_t>(y) * width_ + x];
     float sa = c.a / 255.0f, da = d.a / 255.0f;
     float oa = sa + da * (1 - sa);
@@ -116,7 +119,29 @@ void Texture::BlendPixel(int x, int y, Color c) {
     d = Color{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), static_cast<std::uint8_t>(std::lround(oa * 255))};
 }
 
-void Texture::Fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture::Fill(Color c) {
+    if (released_) {
+        // Every pixel is overwritten: nothing to read back.
+        released_ = false;
+        keepPixels_ = true;
+    }
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, c);
+}
+
+void Texture::RestorePixels() const {
+    released_ = false;
+    keepPixels_ = true;
+    pixels_.resize(static_cast<std::size_t>(width_) * height_);
+    void* data = nullptr;
+    int pitch = 0;
+    if (gpu_ && SDL_LockTexture(gpu_, nullptr, &data, &pitch) == 0) {
+        SDL_ConvertPixels(width_, height_, gpuFormat_, data, pitch, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
+                          width_ * 4);
+        SDL_UnlockTexture(gpu_);
+    } else {
+        Log::ErrorF("texture pixels lost: {0}", SDL_GetError());
+    }
+}
 
 void Texture::DropGpu(bool destroy) {
     if (gpu_ && destroy) {
@@ -134,11 +159,19 @@ void Texture::DropGpu(bool destroy) {
 SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     std::uint64_t gen = GenerationOf(renderer);
-    if (gpu_ && (gpuOwner_ != renderer || gpuGeneration_ != gen || gpuFilter_ != filter)) DropGpu(true);
+    if (gpu_ && (gpuOwner_ != renderer || gpuGeneration_ != gen || gpuFilter_ != filter)) {
+        EnsurePixels();
+        DropGpu(true);
+    }
     if (!gpu_) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, filter == FilterMode::Point ? "0" : "1");
-        gpuFormat_ = IsSoftware(renderer) ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-        gpu_ = SDL_CreateTexture(renderer, gpuFormat_, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        // The software renderer's copy is a plain surface in its own format, which it blits
+        // fastest; streaming access lets us write into it directly and read it back.
+        const bool software = IsSoftware(renderer);
+        gpuFormat_ = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+        gpu_ = SDL_CreateTexture(renderer, gpuFormat_,
+                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_,
+                                 height_);
         if (!gpu_) {
             Log::ErrorF("texture upload failed: {0}", SDL_GetError());
             return nullptr;
@@ -149,32 +182,38 @@ SDL_Texture* Texture::Gpu(SDL_Renderer* renderer) {
         gpuFilter_ = filter;
         gpuVersion_ = 0;
     }
-    if (gpuVersion_ != version_) {
-        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](Color c) { return c.a == 255; });
-        if (gpuFormat_ == SDL_PIXELFORMAT_RGBA32) {
-            SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
-        } else {
-            // Converted in bands through a small buffer: a whole-picture buffer kept for the next
-            // upload held as much memory as the largest picture ever drawn.
-            constexpr std::size_t kBandPixels = 64 * 1024;
-            const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, width_)));
-            static std::vector<std::uint32_t> scratch;
-            scratch.resize(static_cast<std::size_t>(std::min(rows, height_)) * width_);
-            for (int y = 0; y < height_; y += rows) {
-                const int h = std::min(rows, height_ - y);
-                const SDL_Rect band{0, y, width_, h};
-                SDL_ConvertPixels(width_, h, SDL_PIXELFORMAT_RGBA32,
-                                  &pixels_[static_cast<std::size_t>(y) * width_], width_ * 4, gpuFormat_,
-                                  scratch.data(), width_ * 4);
-                SDL_UpdateTexture(gpu_, &band, scratch.data(), width_ * 4);
-            }
-        }
-        gpuVersion_ = version_;
-    }
+    if (gpuVersion_ != version_) Upload();
     return gpu_;
 }
 
+void Texture::Upload() {
+    EnsurePixels();
+    opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](Color c) { return c.a == 255; });
+    gpuVersion_ = version_;
+    if (gpuFormat_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(gpu_, nullptr, pixels_.data(), width_ * 4);
+        return;
+    }
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gpu_, nullptr, &data, &pitch) != 0) {
+        Log::ErrorF("texture upload failed: {0}", SDL_GetError());
+        return;
+    }
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4, gpuFormat_, data,
+                      pitch);
+    SDL_UnlockTexture(gpu_);
+    // A picture drawn as made needs no second copy of its pixels: they come back from the
+    // renderer's copy if it is ever read or changed.
+    if (!keepPixels_ && !surface_) {
+        std::vector<Color>().swap(pixels_);
+        released_ = true;
+    }
+}
+
 SDL_Surface* Texture::AsSurface() {
+    EnsurePixels();
+    keepPixels_ = true;
     if (!surface_)
         surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
                                                       SDL_PIXELFORMAT_RGBA32);
@@ -182,6 +221,7 @@ SDL_Surface* Texture::AsSurface() {
 }
 
 bool Texture::SavePng(const std::string& path) {
+    EnsurePixels();
     return png::Write(path, width_, height_, pixels_.data(), width_ * 4, false);
 }
 
@@ -189,15 +229,25 @@ void ForgetRendererTextures(SDL_Renderer* renderer) {
     auto& reg = Registry();
     auto it = reg.generation.find(renderer);
     if (it == reg.generation.end()) return;
+    // One at a time, so that taking the pixels back never holds a second copy of them all.
     for (Texture* t : reg.textures)
-        if (t->gpuOwner_ == renderer) t->DropGpu(true);
+        if (t->gpuOwner_ == renderer) {
+            t->EnsurePixels();
+            t->DropGpu(true);
+        }
     reg.generation.erase(it);
     reg.software.erase(renderer);
 }
 
 void AbandonAllRendererTextures() {
     auto& reg = Registry();
-    for (Texture* t : reg.textures) t->DropGpu(false);
+    // Pixels held only by a renderer's copy are taken back first: a renderer is forgotten or
+    // reset away before it is destroyed, so such a copy's renderer is still there.
+    for (Texture* t : reg.textures) {
+        const bool held = t->released_;
+        t->EnsurePixels();
+        t->DropGpu(held);
+    }
     reg.generation.clear();
     reg.software.clear();
 }

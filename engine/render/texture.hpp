@@ -33,13 +33,21 @@ class Texture {
     int Height() const { return height_; }
 
     // Pixel (0, 0) is the top-left corner. Writes are ignored outside the texture.
+    // On the software renderer a picture drawn and never touched again keeps its pixels only in
+    // the renderer's copy; any of these brings them back (and keeps them from then on).
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
     void Fill(Color c);
     // Alpha-blends c over the pixel.
     void BlendPixel(int x, int y, Color c);
-    std::vector<Color>& Pixels() { return pixels_; }
-    const std::vector<Color>& Pixels() const { return pixels_; }
+    std::vector<Color>& Pixels() {
+        EnsurePixels();
+        return pixels_;
+    }
+    const std::vector<Color>& Pixels() const {
+        EnsurePixels();
+        return pixels_;
+    }
     // Call after writing pixels; the next draw uploads them.
     void Apply() { ++version_; }
     std::uint64_t Version() const { return version_; }
@@ -58,9 +66,19 @@ class Texture {
     friend void ForgetRendererTextures(SDL_Renderer* renderer);
     friend void AbandonAllRendererTextures();
     void DropGpu(bool destroy);
+    void EnsurePixels() const {
+        if (released_) RestorePixels();
+    }
+    // Reads the pixels back from the software renderer's copy.
+    void RestorePixels() const;
+    void Upload();
 
     int width_, height_;
-    std::vector<Color> pixels_;
+    mutable std::vector<Color> pixels_;
+    // The pixels live only in the software renderer's copy (pixels_ is empty).
+    mutable bool released_ = false;
+    // Read or written after an upload: a working picture keeps its own copy.
+    mutable bool keepPixels_ = false;
     std::uint64_t version_ = 1;
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* gpuOwner_ = nullptr;

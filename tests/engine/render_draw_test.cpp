@@ -95,6 +95,44 @@ TEST_F(SoftwareCanvas, PixelTextureIsUploadedAgainAfterChanges) {
     EXPECT_TRUE(Near(At(10, 40), Color{0, 255, 0}));
 }
 
+// A picture drawn once keeps its pixels only in the software renderer's copy; reading, changing
+// and moving it to another renderer all see the same pixels as before.
+TEST_F(SoftwareCanvas, DrawnPictureKeepsItsPixelsThroughTheRenderersCopy) {
+    auto tex = Texture::Create(3, 2);
+    const std::vector<Color> made{{255, 0, 0, 255}, {0, 255, 0, 128},    {0, 0, 255, 0},
+                                  {10, 20, 30, 40}, {200, 100, 50, 255}, {1, 2, 3, 4}};
+    tex->Pixels() = made;
+    tex->Apply();
+    tex->filter = FilterMode::Point;
+    r_->DrawTexture(*tex, {}, {0, 0, 30, 20});
+    EXPECT_TRUE(Near(At(5, 5), Color{255, 0, 0}));
+    EXPECT_EQ(tex->GetPixel(1, 0), made[1]);
+    EXPECT_EQ(tex->Pixels(), made);
+    // Changed after the upload: the change shows, the rest stays.
+    tex->SetPixel(0, 0, Color{0, 0, 0, 255});
+    tex->Apply();
+    r_->DrawTexture(*tex, {}, {0, 0, 30, 20});
+    EXPECT_TRUE(Near(At(5, 5), Color::Black()));
+    EXPECT_EQ(tex->GetPixel(1, 1), made[4]);
+    // Another picture, drawn and then left while its renderer goes.
+    auto other = Texture::Create(2, 1);
+    other->Pixels() = {Color{9, 8, 7, 255}, Color{6, 5, 4, 3}};
+    other->Apply();
+    r_->DrawTexture(*other, {}, {0, 0, 2, 1});
+    r_.reset();
+    ForgetRendererTextures(sdl_);
+    SDL_DestroyRenderer(sdl_);
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    r_ = std::make_unique<Renderer2D>(sdl_);
+    EXPECT_EQ(other->Pixels(), (std::vector<Color>{Color{9, 8, 7, 255}, Color{6, 5, 4, 3}}));
+    other->filter = FilterMode::Point;
+    r_->DrawTexture(*other, {}, {0, 0, 64, 64});
+    EXPECT_TRUE(Near(At(10, 10), Color{9, 8, 7}));
+    // Filled whole after the upload: nothing of the old picture comes back.
+    other->Fill(Color{1, 1, 1, 255});
+    EXPECT_EQ(other->GetPixel(1, 0), (Color{1, 1, 1, 255}));
+}
+
 TEST_F(SoftwareCanvas, SlicedSpriteKeepsItsBordersAndStretchesTheMiddle) {
     // 6 x 6 texture: a 2-pixel red border around a 2 x 2 green middle.
     auto tex = Texture::Create(6, 6, Color{255, 0, 0});
