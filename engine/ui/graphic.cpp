@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/ui/canvas.hpp"
 
@@ -8,9 +9,26 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<const TextSpriteSheet>& DefaultSheet() {
-    static std::shared_ptr<const TextSpriteSheet> sheet;
-    return sheet;
+struct DefaultSheetState {
+    std::shared_ptr<const TextSpriteSheet> sheet;
+    std::function<std::shared_ptr<const TextSpriteSheet>()> make;
+};
+
+DefaultSheetState& DefaultSheetHeld() {
+    static DefaultSheetState s;
+    return s;
+}
+
+const std::shared_ptr<const TextSpriteSheet>& DefaultSheet() {
+    auto& s = DefaultSheetHeld();
+    if (!s.sheet && s.make) s.sheet = std::exchange(s.make, nullptr)();
+    return s.sheet;
+}
+
+// Only text that can show one needs the default sheet: it is made on first use.
+std::shared_ptr<const TextSpriteSheet> DefaultSheetFor(const std::string& text, bool rich) {
+    if (!rich || text.find("<sprite") == std::string::npos) return nullptr;
+    return DefaultSheet();
 }
 
 HAlign HorizontalOf(TextAnchor a) { return static_cast<HAlign>(static_cast<int>(a) % 3); }
@@ -96,7 +114,11 @@ Vec2 Image::PreferredSize(float) const {
 // ---- Text -----------------------------------------------------------------------------------
 
 void Text::SetDefaultSpriteSheet(std::shared_ptr<const TextSpriteSheet> sheet) {
-    DefaultSheet() = std::move(sheet);
+    DefaultSheetHeld() = {std::move(sheet), nullptr};
+}
+
+void Text::SetDefaultSpriteSheet(std::function<std::shared_ptr<const TextSpriteSheet>()> make) {
+    DefaultSheetHeld() = {nullptr, std::move(make)};
 }
 
 TextStyle Text::Style(float size) const {
@@ -110,7 +132,7 @@ TextStyle Text::Style(float size) const {
     s.lineSpacing = lineSpacing;
     s.outlineWidth = outlineWidth;
     s.outlineColor = outlineColor;
-    s.sprites = spriteSheet ? spriteSheet : DefaultSheet();
+    s.sprites = spriteSheet ? spriteSheet : DefaultSheetFor(text, richText);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Drawn UI elements: solid and rounded panels, sprites (simple, sliced, filled) and labels.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,8 @@ class Text : public Graphic {
     std::shared_ptr<const RenderedText> Rendered(float scale, float widthPx);
     // The sprite sheet that <sprite=N> uses when a label names none.
     static void SetDefaultSpriteSheet(std::shared_ptr<const TextSpriteSheet> sheet);
+    // The same, made by make when a label first uses it rather than at start.
+    static void SetDefaultSpriteSheet(std::function<std::shared_ptr<const TextSpriteSheet>()> make);
 
   private:
     TextStyle Style(float size) const;

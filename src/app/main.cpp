@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
     OnlineFeatures::RegisterScriptCommands();
     if (!app.Init()) return 1;
     LoadTables(cmd, exe);
-    // "<sprite=N>" in any label shows the digit sheet unless the label names its own.
-    engine::Text::SetDefaultSpriteSheet(art::DigitSheet());
+    // "<sprite=N>" in any label shows the digit sheet unless the label names its own; drawing
+    // the digits waits for the first such label.
+    engine::Text::SetDefaultSpriteSheet([] { return art::DigitSheet(); });
     // Offline play goes on when the platform cannot start; only its features are missing.
     if (std::string why; !OnlineServices::Setup(cmd, &why))
         engine::Log::Warning("[平台] 平台服务未能启动: " + why);
