@@ -47,6 +47,36 @@ engine::SpritePtr Finish(engine::TexturePtr tex, Vec2 pivot, float ppu = kPixels
     return s;
 }
 
+// A picture that covers a part of the hall keeps only the box around what it shows (and a
+// transparent pixel of margin, so that filtering at its edges stays the same), placed where it
+// stood: a hall-sized texture held megabytes of transparent pixels.
+engine::SpritePtr FinishTrimmed(const engine::TexturePtr& tex, Vec2 pivot) {
+    const int w = tex->Width(), h = tex->Height();
+    const auto& px = tex->Pixels();
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[static_cast<std::size_t>(y) * w + x].a != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0) return Finish(tex, pivot);
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w, x1 + 1);
+    y1 = std::min(h, y1 + 1);
+    auto out = Texture::Create(x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(&px[static_cast<std::size_t>(y) * w + x0], x1 - x0,
+                    &out->Pixels()[static_cast<std::size_t>(y - y0) * (x1 - x0)]);
+    // The pivot counts up from the bottom edge, in fractions of the picture.
+    const Vec2 at{(pivot.x * w - x0) / static_cast<float>(x1 - x0),
+                  (pivot.y * h - (h - y1)) / static_cast<float>(y1 - y0)};
+    return Finish(out, at);
+}
+
 // Source pixel at (u, v), wrapped: the kit's pieces tile.
 Color Sample(const Texture& src, float u, float v) {
     const int w = src.Width(), h = src.Height();
@@ -288,7 +318,7 @@ engine::SpritePtr Veil(const HallLayout& layout, int area) {
     const Vec2 p = Px(centre.x, centre.y);
     ea::Stamp(t, *lock, static_cast<int>(p.x - lock->Width() / 2.0f),
               static_cast<int>(p.y - lock->Height() + 12));
-    return Finish(tex, {-kLeft / kWidth, 1 - kTop / kHeight});
+    return FinishTrimmed(tex, {-kLeft / kWidth, 1 - kTop / kHeight});
 }
 
 int TouristVariants() { return art::TouristVariantCount(); }
