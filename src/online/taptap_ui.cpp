@@ -3,7 +3,6 @@
 #include "core/model/event_handler.hpp"
 #include "core/model/platform_utils.hpp"
 #include "engine/base/log.hpp"
-#include "engine/base/reset.hpp"
 #include "engine/runtime/routine.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -89,7 +88,6 @@ void TaptapUI::Start() {
             if (auto* entry = TapTapEntryManager::Instance()) entry->OnClickForum();
         });
     UpdateUI();
-    MuseumLoginCheck();
 }
 
 void TaptapUI::UpdateUI() {
@@ -99,32 +97,6 @@ void TaptapUI::UpdateUI() {
     if (ShareBtn) ShareBtn->SetActive(stage == TapTapEntryStage::Share);
     if (ForumBtn) ForumBtn->SetActive(stage == TapTapEntryStage::Forum);
     if (RedPoint) RedPoint->SetActive(entry && entry->messageCount > 0 && stage == TapTapEntryStage::Forum);
-}
-
-namespace {
-Routine LoginCheck() {
-    TapTapEntryManager* entry = TapTapEntryManager::Instance();
-    if (!entry) co_return;
-    if (co_await entry->CheckLoginStatus()) co_return;
-    entry = TapTapEntryManager::Instance();
-    if (!entry) co_return;
-    const bool ok = co_await entry->LoginTapTapAsync();
-    if (auto* hints = GlobalHintManager::Instance())
-        hints->ShowHint(ok ? "登陆成功" : "登陆失败，请稍后重试", 2.0f);
-}
-}  // namespace
-
-namespace {
-bool g_loginChecked = false;
-[[maybe_unused]] const bool kReset =
-    engine::AddResetHook(engine::ResetStage::Game, [] { g_loginChecked = false; });
-}  // namespace
-
-void TaptapUI::MuseumLoginCheck() {
-    bool& done = g_loginChecked;
-    if (done || !PlatformUtils::IsAndroidTapTap()) return;
-    done = true;
-    Routines::StartDetached(LoginCheck());
 }
 
 void TapTapShareListener::OnTapTapShareResult(const std::string& result) {

@@ -18,8 +18,6 @@ class TaptapUI : public engine::Component {
     // Adds the buttons to the museum's canvas.
     static TaptapUI* Build(engine::GameObject* canvas);
     void UpdateUI();
-    // Once per process: a player who is not signed in is asked to sign in.
-    static void MuseumLoginCheck();
 
   protected:
     void OnEnable() override;
