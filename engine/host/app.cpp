@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <tuple>
 
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
@@ -77,6 +78,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 cl.errors.push_back("--clock-offset 需要一个整数秒数");
             else
                 cl.clockOffset = n;
+        } else if (name == "--size") {
+            // "540x960": both sides whole pixels, from a thumbnail up to a large monitor.
+            int w = 0, h = 0;
+            const std::size_t x = value.find('x');
+            bool ok = hasValue && x != std::string::npos;
+            if (ok) {
+                const char* b = value.data();
+                auto [we, wc] = std::from_chars(b, b + x, w);
+                auto [he, hc] = std::from_chars(b + x + 1, b + value.size(), h);
+                ok = wc == std::errc() && we == b + x && hc == std::errc() && he == b + value.size();
+            }
+            if (!ok || w < 64 || h < 64 || w > 8192 || h > 8192)
+                cl.errors.push_back("--size 需要宽x高（64 到 8192 像素），例如 1080x1920");
+            else
+                cl.size = std::pair{w, h};
         } else if (name == "--script") {
             needValue(cl.script);
         } else if (name == "--screenshot") {
@@ -105,7 +121,8 @@ const std::vector<std::pair<std::string, std::string>>& EngineFlags() {
         {"--screenshot", "退出前截图到文件"},
         {"--data-dir", "数据目录"},
         {"--seed", "随机种子"},
-        {"--clock-offset", "墙上时钟偏移（秒）"}};
+        {"--clock-offset", "墙上时钟偏移（秒）"},
+        {"--size", "窗口大小 宽x高"}};
     return flags;
 }
 
@@ -154,6 +171,7 @@ struct App::Impl {
 
 App::App(AppConfig config, CommandLine commandLine)
     : config_(std::move(config)), commandLine_(std::move(commandLine)), impl_(std::make_unique<Impl>()) {
+    if (commandLine_.size) std::tie(config_.width, config_.height) = *commandLine_.size;
     current = this;
 }
 

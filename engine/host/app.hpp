@@ -22,7 +22,8 @@ namespace engine {
 class CommandLine {
   public:
     // --headless, --frames N, --script FILE, --screenshot FILE, --data-dir DIR, --seed N
-    // (the game's random source) and --clock-offset SECONDS (the UTC wall clock) are the engine's;
+    // (the game's random source), --clock-offset SECONDS (the UTC wall clock) and --size WxH (the
+    // window's or headless surface's starting size) are the engine's;
     // any other "--flag" or "--flag value" is kept for the game. A value is the next argument
     // unless it starts with "--".
     static CommandLine Parse(int argc, const char* const* argv);
@@ -35,6 +36,8 @@ class CommandLine {
     std::string dataDir;
     std::optional<std::uint32_t> seed;
     long long clockOffset = 0;
+    // --size WxH: overrides the app's configured window size.
+    std::optional<std::pair<int, int>> size;
     // Problems found while parsing (e.g. "--frames abc"); the app refuses to start on them.
     std::vector<std::string> errors;
 

@@ -188,11 +188,14 @@ TEST(CommandLineTest, EngineOptionsAndGameFlags) {
     EXPECT_EQ(playTest.clockOffset, -86400);
     EXPECT_EQ(CommandLine::Parse(std::vector<std::string>{"--clock-offset=+60"}).clockOffset, 60);
     EXPECT_FALSE(playTest.Has("--seed")) << "engine options are not game flags";
+    EXPECT_EQ(CommandLine::Parse(std::vector<std::string>{"--size", "1080x1920"}).size,
+              (std::pair{1080, 1920}));
 
     CommandLine plain = CommandLine::Parse(0, nullptr);
     EXPECT_FALSE(plain.headless);
     EXPECT_FALSE(plain.frames);
     EXPECT_FALSE(plain.seed);
+    EXPECT_FALSE(plain.size);
     EXPECT_EQ(plain.clockOffset, 0);
     EXPECT_TRUE(plain.errors.empty());
 }
@@ -213,7 +216,14 @@ TEST(CommandLineTest, MalformedOptionsAreErrors) {
                                           {"--seed", "7x"},
                                           {"--clock-offset"},
                                           {"--clock-offset", "1.5"},
-                                          {"--clock-offset", "day"}}) {
+                                          {"--clock-offset", "day"},
+                                          {"--size"},
+                                          {"--size", "1080"},
+                                          {"--size", "1080x"},
+                                          {"--size", "x1920"},
+                                          {"--size", "10x10"},
+                                          {"--size", "1080x1920px"},
+                                          {"--size", "-1080x1920"}}) {
         CommandLine cl = CommandLine::Parse(args);
         EXPECT_FALSE(cl.errors.empty()) << testing::PrintToString(args);
     }
