@@ -137,10 +137,12 @@ void AdServices::Register(const engine::CommandLine& commandLine) {
         AdSettings::Current().LoadFromFile(*platformJson);
     RegisterScriptCommands();
     ContentScenes::Extend(SceneNameText(SceneName::MuseumScene), [](engine::Scene& scene) {
-        NoAdNotice::MountLater(scene.CreateObject("NoAdMount"), kMuseumNoticeParent);
+        NoAdNotice::MountLater(scene.CreateObject("NoAdMount"), kMuseumNoticeParent,
+                               NoAdNotice::kMuseumPlacement);
     });
     ContentScenes::Extend(SceneNameText(SceneName::GameScene), [](engine::Scene& scene) {
-        NoAdNotice::MountLater(scene.CreateObject("NoAdMount"), kRuinsNoticeParent);
+        NoAdNotice::MountLater(scene.CreateObject("NoAdMount"), kRuinsNoticeParent,
+                               NoAdNotice::kRuinsPlacement);
     });
 }
 

@@ -45,33 +45,37 @@ engine::Routine NoAdHintUI::Countdown() {
     }
 }
 
-NoAdNotice* NoAdNotice::Create(GameObject* parent) {
+NoAdNotice* NoAdNotice::Create(GameObject* parent, Placement at) {
     GameObject* badgeObj = engine::ui::CreateUiObject("NoAdBadge", parent, false);
-    badgeObj->GetComponent<engine::RectTransform>()->Place({1, 1}, {-36, -190}, {400, 96}, {1, 1});
+    badgeObj->GetComponent<engine::RectTransform>()->Place(at.corner, at.offset, kBadgeSize, at.corner);
     auto* badge = badgeObj->AddComponent<engine::Image>();
     badge->color = engine::Color{0x2a, 0x22, 0x19, 230};
-    badge->cornerRadius = 48;
+    badge->cornerRadius = 28;
     badge->borderWidth = theme::kEdgeWidth;
     badge->borderColor = theme::kEdge;
     badge->raycastTarget = false;
+    // Top row: the advert icon and what the countdown is for.
     GameObject* iconObj = engine::ui::CreateUiObject("AdvertIcon", badgeObj, false);
-    iconObj->GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {18, 0}, {56, 56}, {0, 0.5f});
+    iconObj->GetComponent<engine::RectTransform>()->Place({0, 1}, {22, -8}, {48, 48}, {0, 1});
     auto* icon = iconObj->AddComponent<engine::Image>();
     icon->sprite = art::IconSprite(art::Icon::Advert, art::kIconSmall);
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     auto* caption =
         shell::Label(badgeObj, "Caption", "免广告", 30, engine::TextAnchor::MiddleLeft, theme::kWarm);
-    caption->GetComponent<engine::RectTransform>()->Place({0, 0.5f}, {80, 0}, {110, 60}, {0, 0.5f});
+    caption->GetComponent<engine::RectTransform>()->Place({0, 1}, {80, -6}, {190, 52}, {0, 1});
     caption->wrap = false;
 
-    // The label is a sibling drawn after the badge, so it stays reachable as …/NoAdText.
+    // Bottom row: the countdown. The label is a sibling drawn after the badge, so it stays
+    // reachable as …/NoAdText; it lies inside the badge's lower half.
+    const float inset = at.corner.x > 0.5f ? -16.0f : 16.0f;
     GameObject* labelObj = engine::ui::CreateUiObject("NoAdText", parent, false);
-    labelObj->GetComponent<engine::RectTransform>()->Place({1, 1}, {-60, -190}, {210, 96}, {1, 1});
+    labelObj->GetComponent<engine::RectTransform>()->Place(at.corner, {at.offset.x + inset, at.offset.y - 56},
+                                                           {kBadgeSize.x - 32, 50}, at.corner);
     auto* text = labelObj->AddComponent<engine::Text>();
-    text->fontSize = 38;
+    text->fontSize = 36;
     text->color = theme::kParchment;
-    text->alignment = engine::TextAnchor::MiddleRight;
+    text->alignment = engine::TextAnchor::MiddleCenter;
     text->wrap = false;
     text->bestFit = true;
     text->minFontSize = 22;
@@ -86,7 +90,8 @@ NoAdNotice* NoAdNotice::Create(GameObject* parent) {
 namespace {
 class NoAdMount : public engine::Component {
   public:
-    explicit NoAdMount(std::string parentPath) : parentPath_(std::move(parentPath)) {}
+    NoAdMount(std::string parentPath, NoAdNotice::Placement at)
+        : parentPath_(std::move(parentPath)), at_(at) {}
 
   protected:
     void Start() override {
@@ -99,17 +104,18 @@ class NoAdMount : public engine::Component {
                 parent = engine::ui::CreateUiObject(parentPath_.substr(cut + 1), grand);
             }
         }
-        if (parent && !parent->FindChild("NoAdText")) NoAdNotice::Create(parent);
+        if (parent && !parent->FindChild("NoAdText")) NoAdNotice::Create(parent, at_);
         engine::Destroy(gameObject());
     }
 
   private:
     std::string parentPath_;
+    NoAdNotice::Placement at_;
 };
 }  // namespace
 
-void NoAdNotice::MountLater(GameObject* anchor, std::string parentPath) {
-    GameObject::Create("NoAdMount", anchor)->AddComponent<NoAdMount>(std::move(parentPath));
+void NoAdNotice::MountLater(GameObject* anchor, std::string parentPath, Placement at) {
+    GameObject::Create("NoAdMount", anchor)->AddComponent<NoAdMount>(std::move(parentPath), at);
 }
 
 void NoAdNotice::OnEnable() {

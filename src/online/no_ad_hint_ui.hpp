@@ -34,11 +34,23 @@ class NoAdNotice : public engine::Component {
     // Seconds the ended text stays before the notice hides.
     static constexpr float kEndedShowSeconds = 3.0f;
 
-    // Adds "NoAdBadge" and "NoAdText" to parent, in the top-right corner.
-    static NoAdNotice* Create(engine::GameObject* parent);
+    // Where the badge hangs: a corner of its parent ({0, 1} top-left, {1, 1} top-right) and the
+    // offset from that corner to the badge's own same corner, in reference units.
+    struct Placement {
+        engine::Vec2 corner;
+        engine::Vec2 offset;
+    };
+    // The museum's: left of the map's name plate, under the hall's top strip, clear of the side
+    // buttons. The ruins': under the map and settings buttons, clear of the log.
+    static constexpr Placement kMuseumPlacement{{0, 1}, {20, -232}};
+    static constexpr Placement kRuinsPlacement{{1, 1}, {-36, -430}};
+    static constexpr engine::Vec2 kBadgeSize{290, 112};
+
+    // Adds "NoAdBadge" and "NoAdText" to parent: the advert icon and "免广告" over the countdown.
+    static NoAdNotice* Create(engine::GameObject* parent, Placement at);
     // Finds the object at `parentPath` (e.g. "MuseumScene/Canvas/MuseumUI") once the scene has
     // been built, creating it under its own parent when no screen made it, and adds the notice.
-    static void MountLater(engine::GameObject* anchor, std::string parentPath);
+    static void MountLater(engine::GameObject* anchor, std::string parentPath, Placement at);
 
     engine::Ref<engine::GameObject> label;
 

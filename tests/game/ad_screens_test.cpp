@@ -55,7 +55,8 @@ TEST_P(AdScreens, LookLikeTheReference) {
         auto* bg = engine::ui::CreateUiObject("Room", canvas->gameObject())->AddComponent<engine::Image>();
         bg->gradientTop = engine::Color{0x4a, 0x3a, 0x2a};
         bg->color = theme::kInk;
-        NoAdNotice::Create(engine::ui::CreateUiObject("MuseumUI", canvas->gameObject()));
+        NoAdNotice::Create(engine::ui::CreateUiObject("MuseumUI", canvas->gameObject()),
+                           NoAdNotice::kMuseumPlacement);
     });
     ASSERT_NE(rt.LoadScene("Backdrop"), nullptr);
     auto* label = engine::GameObject::Find("Backdrop/Canvas/MuseumUI/NoAdText", true);

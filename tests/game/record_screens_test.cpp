@@ -9,6 +9,7 @@
 #include "core/content_scenes.hpp"
 #include "core/main_thread_executor.hpp"
 #include "core/model/dialogue_save.hpp"
+#include "core/model/event_handler.hpp"
 #include "core/model/main_thread_queue.hpp"
 #include "core/save/task_rules.hpp"
 #include "core/save_load_manager.hpp"
@@ -20,12 +21,14 @@
 #include "museum/model/record_screens_text.hpp"
 #include "museum/museum_fixture.hpp"
 #include "museum/museum_scene.hpp"
+#include "museum/museum_ui.hpp"
 #include "museum/player_info_ui.hpp"
 #include "museum/task_ui.hpp"
 #include "museum/wish_ui.hpp"
 #include "online/ad_manager.hpp"
 #include "online/model/ad_unlock_system.hpp"
 #include "online/model/privilege_manager.hpp"
+#include "online/no_ad_hint_ui.hpp"
 #include "platform/local_ad_service.hpp"
 #include "ui/dialogue_manager.hpp"
 #include "ui/dialogue_ui.hpp"
@@ -267,6 +270,55 @@ TEST_F(RecordScreensTest, TheRedrawWaitsForTheAdvertOnceAndIsHeardWhileHidden) {
     EXPECT_NE(engine::files::ReadText(store().SavePath()).value_or("").find("\"usedRefreshCount\": 1"),
               std::string::npos);
     EventHandler::UpdateTaskEvent.Unsubscribe(&counter, &Counter::On);
+}
+
+// What the hub shows at once lies on the screen and apart: the task drawer and its tab (open,
+// folded, done) clear of the player panel; the no-ads badge clear of the top strip, the side
+// buttons and the player panel in the hall, and of the map's name plate on the world map.
+TEST_F(RecordScreensTest, HubPiecesStayOnScreenAndApart) {
+    const engine::RectF screen{0, 0, 540, 960};
+    auto rectOf = [](const std::string& path) {
+        GameObject* o = GameObject::Find(path);
+        EXPECT_TRUE(o) << path << " is not shown";
+        auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+        return rt ? rt->ScreenRect() : engine::RectF{};
+    };
+    auto expectApart = [&](const std::string& a, const std::string& b) {
+        const engine::RectF ra = rectOf(a), rb = rectOf(b);
+        EXPECT_TRUE(engine::RectF::Intersect(ra, rb).Empty()) << a << " overlaps " << b;
+        for (const engine::RectF& r : {ra, rb})
+            EXPECT_EQ(engine::RectF::Intersect(r, screen), r) << "off the screen: " << a << " or " << b;
+    };
+    const std::string ui = "MuseumScene/Canvas/MuseumUI/", panel = "MuseumScene/Canvas/MuseumPlayerInfoUI";
+    LoadMuseum();
+    KnownTasks();
+    expectApart(std::string(kTask) + "Body", panel);
+    expectApart(std::string(kTask) + "FoldBtn", panel);
+    Press(std::string(kTask) + "FoldBtn");
+    expectApart(std::string(kTask) + "FoldBtn", panel);
+    expectApart(std::string(kTask) + "FoldBtn", panel + "/LevelText");
+    Press(std::string(kTask) + "FoldBtn");
+    museum().todayTaskIsComplete = true;
+    EventHandler::CallTodayTaskUpdateEvent();
+    rt->Step();
+    expectApart(std::string(kTask) + "CompletePanel", panel);
+    expectApart(std::string(kTask) + "FoldBtn", panel);
+    expectApart(std::string(kTask) + "FoldBtn", std::string(kTask) + "CompletePanel");
+
+    NoAdNotice::Create(Find("MuseumScene/Canvas/MuseumUI"), NoAdNotice::kMuseumPlacement);
+    PrivilegeManager::Instance().AddNoAdsDays(1);
+    rt->Step(2);
+    for (const char* other : {"TopStrip", "SettingsBtn", "LeaderboardBtn", "MapNamePlate"}) {
+        if (!Find(ui + other)) continue;  // the map's plate only on the map
+        expectApart(ui + "NoAdBadge", ui + other);
+    }
+    expectApart(ui + "NoAdBadge", panel);
+    expectApart(ui + "NoAdText", panel);
+    MuseumUI::Current()->OnCentreBtn();
+    rt->RunFor(1.0);
+    expectApart(ui + "NoAdBadge", ui + "MapNamePlate");
+    expectApart(ui + "NoAdBadge", panel);
+    if (Find(ui + "LeaderboardBtn")) expectApart(ui + "NoAdBadge", ui + "LeaderboardBtn");
 }
 
 TEST_F(RecordScreensTest, ArchivesShowSilhouettesAndSlideToTheCurators) {
