@@ -239,14 +239,14 @@ void MuseumUI::PaintRightButton() {
     auto* view = MuseumViewControl::Instance();
     if (view && view->IsMapView()) {
         SetLabel(rightBtn.get(), "返回");
-        rightBtn->GetComponent<engine::Image>()->color = theme::kPanelLight;
+        shell::PaintButton(rightBtn.get(), shell::ButtonKind::Secondary);
         return;
     }
     const MuseumInfo* m = GameData::museumInfo();
     const bool done = m && m->todayTaskIsComplete;
     SetLabel(rightBtn.get(), "休整");
-    // Today's task is done: the rest button glows warm.
-    rightBtn->GetComponent<engine::Image>()->color = done ? theme::kWarm : theme::kPanelLight;
+    // Today's task is done: the rest button lights up as the screen's main action.
+    shell::PaintButton(rightBtn.get(), done ? shell::ButtonKind::Primary : shell::ButtonKind::Secondary);
 }
 
 void MuseumUI::ShowView(bool map) {

@@ -91,6 +91,25 @@ engine::Text* Title(GameObject* parent, std::string name, std::string text, floa
     return t;
 }
 
+namespace {
+// The plate, edge and label colours of each kind of text button.
+struct ButtonColors {
+    Color plate, edge, text;
+    bool flat;  // no gradient
+};
+ButtonColors ColorsOf(ButtonKind kind) {
+    switch (kind) {
+        case ButtonKind::Primary:
+            return {theme::kWarmDeep, theme::kWarm, theme::kParchment, true};
+        case ButtonKind::Secondary:
+            return {theme::kPanelLight, theme::kEdge, theme::kParchmentDim, false};
+        case ButtonKind::Danger:
+            break;
+    }
+    return {theme::kDangerDeep, theme::kDanger, theme::kParchment, false};
+}
+}  // namespace
+
 engine::Button* TextButton(GameObject* parent, std::string name, std::string text, Vec2 size,
                            ButtonKind kind) {
     GameObject* o = engine::ui::CreateUiObject(std::move(name), parent, false);
@@ -98,32 +117,29 @@ engine::Button* TextButton(GameObject* parent, std::string name, std::string tex
     auto* img = o->AddComponent<engine::Image>();
     img->cornerRadius = size.y * 0.22f;
     img->borderWidth = theme::kEdgeWidth;
-    Color textColor = theme::kParchment;
-    switch (kind) {
-        case ButtonKind::Primary:
-            img->color = theme::kWarmDeep;
-            img->gradientTop.reset();
-            img->borderColor = theme::kWarm;
-            break;
-        case ButtonKind::Secondary:
-            img->color = theme::kPanelLight;
-            img->borderColor = theme::kEdge;
-            textColor = theme::kParchmentDim;
-            break;
-        case ButtonKind::Danger:
-            img->color = theme::kDangerDeep;
-            img->borderColor = theme::kDanger;
-            break;
-    }
+    const ButtonColors colors = ColorsOf(kind);
+    img->color = colors.plate;
+    img->borderColor = colors.edge;
+    if (colors.flat) img->gradientTop.reset();
     auto* b = o->AddComponent<engine::Button>();
     b->pressedColor = Color{190, 175, 150};
     b->disabledColor = Color{150, 150, 150, 140};
     auto* label = Label(o, "Text", std::move(text), theme::kButtonTextSize, engine::TextAnchor::MiddleCenter,
-                        textColor, 8);
+                        colors.text, 8);
     label->wrap = false;
     label->bestFit = true;
     label->minFontSize = 24;
     return b;
+}
+
+void PaintButton(engine::Button* button, ButtonKind kind) {
+    if (!button) return;
+    const ButtonColors colors = ColorsOf(kind);
+    if (auto* img = button->GetComponent<engine::Image>()) {
+        img->color = colors.plate;
+        img->borderColor = colors.edge;
+    }
+    if (auto* label = ButtonLabel(button)) label->color = colors.text;
 }
 
 engine::Text* ButtonLabel(engine::Button* button) {

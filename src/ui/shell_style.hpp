@@ -39,6 +39,8 @@ engine::Button* TextButton(engine::GameObject* parent, std::string name, std::st
                            ButtonKind kind = ButtonKind::Primary);
 // The button's label.
 engine::Text* ButtonLabel(engine::Button* button);
+// Gives a text button another kind's colours (its plate, edge and label).
+void PaintButton(engine::Button* button, ButtonKind kind);
 // A round "×" button in the top-right corner of its parent.
 engine::Button* CloseButton(engine::GameObject* parent, std::string name = "CloseButton");
 // A horizontal slider: "Background" track, "Fill Area/Fill", "Handle Slide Area/Handle".
