@@ -14,15 +14,15 @@ using engine::GameObject;
 
 namespace {
 
-// The dark page both screens share: a black shade, a dim lamp glow, a fade.
-GameObject* Page(GameObject* parent, const char* name, UIFadeController** fadeOut) {
+// The dark page both screens share: a black shade, a brass rule at ruleY, a fade.
+GameObject* Page(GameObject* parent, const char* name, float ruleY, UIFadeController** fadeOut) {
     GameObject* root = shell::Node(parent, name);
     root->SetActive(false);
     auto* group = root->AddComponent<engine::CanvasGroup>();
     // The fallen scene shows faintly through the dark.
     shell::Blocker(root, "Background", engine::Color{6, 4, 4, 228});
     GameObject* rule = engine::ui::CreateUiObject("Rule", root, false);
-    engine::RectOf(rule)->Place({0.5f, 0.5f}, {0, 320}, {640, 3});
+    engine::RectOf(rule)->Place({0.5f, 0.5f}, {0, ruleY}, {640, 3});
     auto* r = rule->AddComponent<engine::Image>();
     r->color = theme::kEdge;
     r->raycastTarget = false;
@@ -76,7 +76,8 @@ void PlayerDeathUI::Init(int survivalDays, int officeIndex, bool isResurrection)
 
 GameObject* PlayerDeathUI::Build(GameObject* parent) {
     UIFadeController* fade = nullptr;
-    GameObject* root = Page(parent, "PlayerDeathUI", &fade);
+    // The rule underlines the day.
+    GameObject* root = Page(parent, "PlayerDeathUI", 320, &fade);
     auto* ui = root->AddComponent<PlayerDeathUI>();
     ui->fade = fade;
     ui->daysText = Body(root, "DaysText", {0, 420}, {900, 140}, 96);
@@ -101,7 +102,8 @@ void GameOverUI::Init(int totalSurvivalDays, int officeIndex) {
 
 GameObject* GameOverUI::Build(GameObject* parent) {
     UIFadeController* fade = nullptr;
-    GameObject* root = Page(parent, "GameOverUI", &fade);
+    // The rule heads the epitaph, clear of its lines.
+    GameObject* root = Page(parent, "GameOverUI", 620, &fade);
     auto* ui = root->AddComponent<GameOverUI>();
     ui->fade = fade;
     ui->text = Body(root, "Text", {0, 180}, {980, 1200}, 44);

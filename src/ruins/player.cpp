@@ -371,6 +371,8 @@ engine::Routine Player::Death(DeathVisualMode mode) {
     if (outcome_.resurrected) playerIsDie = false;
     // The HUD goes with the light: only the fallen scene is left.
     if (auto* ui = GameUIManager::Instance(); ui && ui->gameUI) ui->gameUI->gameObject()->SetActive(false);
+    // The containers' tags go too: they would glow over the dark.
+    if (auto* labels = GameWorldCanvasManager::Instance()) labels->gameObject()->SetActive(false);
     if (auto* bar = headBar.get()) bar->gameObject()->SetActive(false);
     if (auto* a = exitArrow.get()) a->SetActive(false);
     if (mode == DeathVisualMode::Full) {

@@ -343,8 +343,9 @@ void BuildHud(GameObject* canvas, GameObject* player) {
     gameUI->adFreeTaskProgress = BuildStrip(ui, "AdFreeTaskProgress", "Boss净化", -440);
     gameUI->exitTaskProgress = BuildStrip(ui, "ExitTaskProgress", "清除威胁", -506);
 
-    // The map banner, below the explorer and above the thumbs.
-    GameObject* banner = UiAt(ui, "MapBanner", {0.5f, 0.5f}, {0, -280}, {900, 170});
+    // The map banner, below the explorer and above the thumbs; narrow enough to stay left of the
+    // backpack button (x 800 and beyond) while a five-character name still fits.
+    GameObject* banner = UiAt(ui, "MapBanner", {0.5f, 0.5f}, {0, -280}, {520, 170});
     auto* bannerGroup = banner->AddComponent<engine::CanvasGroup>();
     bannerGroup->blocksRaycasts = false;
     auto* bannerBg = Fill(banner, Color{20, 14, 10, 200}, 24);
