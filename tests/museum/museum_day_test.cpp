@@ -6,6 +6,7 @@
 #include "core/player/death_leaderboard.hpp"
 #include "core/player/seal_daily_result.hpp"
 #include "museum/model/day_end.hpp"
+#include "museum/model/museum_text.hpp"
 #include "museum/museum_fixture.hpp"
 
 using namespace museum_test;
@@ -62,6 +63,19 @@ TEST_F(MuseumDayTest, LyingFlatOnANewGame) {
     EXPECT_FLOAT_EQ(museum().sealValue, 20);
     EXPECT_EQ(player().SurvivalDays(), 2);
     EXPECT_EQ(player().layFlatDays, 1);
+}
+
+TEST_F(MuseumDayTest, TheSettlementShowsChangesToHundredths) {
+    // The applied change is 52.7f - 54 = -1.2999992 in floats; the screen shows the rule's -1.3.
+    museum().sealValue = 54;
+    const DayEndResult r = EndTheDay(*store, SettleType::休整, 0);
+    EXPECT_NEAR(r.sealAdd, -1.3f, 1e-5f);
+    EXPECT_EQ(museum_text::ValueLine(r.sealValue, r.sealAdd),
+              "52.7 <color=#FF4444><size=80%>(-1.3)</size></color>");
+    EXPECT_EQ(museum_text::ValueLine(52.7f, 52.7f - 54.0f),
+              "52.7 <color=#FF4444><size=80%>(-1.3)</size></color>")
+        << "float noise past the hundredths is not shown";
+    EXPECT_EQ(museum_text::ValueLine(100, 0), "100 <color=#00FF00><size=80%>(+0)</size></color>");
 }
 
 TEST_F(MuseumDayTest, TheNightRecoversSanAndShowsWhatItAdded) {

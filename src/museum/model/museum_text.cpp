@@ -34,7 +34,11 @@ std::string ChangeSuffix(const std::string& absText, bool negative) {
 }
 
 std::string ValueLine(float value, float add) {
-    return DefaultFloat(value) + ChangeSuffix(DefaultFloat(std::fabs(add)), add < 0);
+    // Hundredths are the finest step the seal moves by; float noise past them is not shown.
+    auto hundredths = [](float v) {
+        return static_cast<float>(std::nearbyint(static_cast<double>(v) * 100) / 100);
+    };
+    return DefaultFloat(hundredths(value)) + ChangeSuffix(DefaultFloat(std::fabs(hundredths(add))), add < 0);
 }
 
 std::string CoinLine(float value, float add) {

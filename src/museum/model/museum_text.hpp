@@ -11,7 +11,8 @@ std::string N0(double value);
 std::string DefaultFloat(float value);
 // " <color=#00FF00><size=80%>(+30)</size></color>", red with "-" below zero.
 std::string ChangeSuffix(const std::string& absText, bool negative);
-// San and seal lines: the value, then its change.
+// San and seal lines: the value, then its change, each to hundredths: (52.7, -1.2999992) ->
+// "52.7 <color=#FF4444><size=80%>(-1.3)</size></color>".
 std::string ValueLine(float value, float add);
 // The coin line: value and change truncated, both with group separators.
 std::string CoinLine(float value, float add);
