@@ -26,6 +26,16 @@ void WorldAnchorUI::LateUpdate() {
     rt->SetAnchor({0.5f, 0.5f});
     rt->anchoredPosition = {(screen.x - size.x * 0.5f) * scale + screenOffset.x,
                             (size.y * 0.5f - screen.y) * scale + screenOffset.y};
+    auto* child = keepOnScreen ? keepOnScreen->GetComponent<engine::RectTransform>() : nullptr;
+    if (!child) return;
+    const float edge = size.x * 0.5f * scale - kScreenMargin;
+    const float half = child->sizeDelta.x * 0.5f, x = rt->anchoredPosition.x;
+    float shift = 0;
+    if (half * 2 <= edge * 2) {
+        if (x - half < -edge) shift = -edge - (x - half);
+        if (x + half > edge) shift = edge - (x + half);
+    }
+    child->anchoredPosition.x = shift;
 }
 
 // ---- BoothInstance ----

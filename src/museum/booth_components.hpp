@@ -19,6 +19,9 @@ class WorldAnchorUI : public engine::Component {
   public:
     engine::Vec2 worldPoint;
     engine::Vec2 screenOffset;  // canvas units
+    // A child (centred on the point) slid sideways as far as needed to stay on the screen.
+    engine::Ref<engine::GameObject> keepOnScreen;
+    static constexpr float kScreenMargin = 12;  // canvas units
   protected:
     void LateUpdate() override;
 };

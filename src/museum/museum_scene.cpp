@@ -77,6 +77,8 @@ void BuildMarker(GameObject* markers, BoothManager& manager, BoothInstance& boot
     plate->borderWidth = theme::kEdgeWidth;
     plate->borderColor = theme::kEdge;
     marker->haveHint = have;
+    // A case by the screen's edge keeps its whole plate in view.
+    anchor->keepOnScreen = have;
     auto* coin = shell::Label(have, "CoinText", "", 34, engine::TextAnchor::MiddleCenter, theme::kWarm);
     coin->gameObject()->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0, -34}, {360, 52});
     marker->coinText = coin;
