@@ -253,6 +253,15 @@ void GiftUI::RefreshRewardItems(const gift_code::Granted&, const std::vector<Gif
         CreateRewardItemUI(index++, static_cast<int>(rewards.size()), r.name, r.number);
 }
 
+namespace {
+SpritePtr UnknownRewardSprite() {
+    art::ItemLook look;
+    look.name = "?";
+    look.type = ItemType::展品;
+    return engine::Sprite::Whole(art::ItemShadow(look), 1.0f, "unknown-reward");
+}
+}  // namespace
+
 void GiftUI::CreateRewardItemUI(int index, int count, const std::string& name, int quantity) {
     GameObject* list = rewardItemParent.get();
     if (!list) return;
@@ -265,14 +274,15 @@ void GiftUI::CreateRewardItemUI(int index, int count, const std::string& name, i
     } else if (name == "ad") {
         picture = art::IconSprite(art::Icon::Advert, art::kIconLarge);
         text = "免广 " + std::to_string(quantity) + "天";
-    } else if (auto code = gift_code::ItemCode(name)) {
-        if (const ItemDetails* d = ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(*code))
-            picture = art::ItemSprite(art::LookOf(*d));
-        else
-            picture = art::IconSprite(art::Icon::Lock, art::kIconLarge);
+    } else if (auto code = gift_code::ItemCode(name);
+               const ItemDetails* d =
+                   code ? ConfigManager::Instance().ItemConfigs.GetItemDetailsByCode(*code) : nullptr) {
+        picture = art::ItemSprite(art::LookOf(*d));
         text = "x" + std::to_string(quantity);
     } else {
-        picture = art::IconSprite(art::Icon::Lock, art::kIconLarge);
+        // A reward the game does not know: the shadow of an unknown relic, not a lock (nothing
+        // is locked; it simply grants nothing).
+        picture = UnknownRewardSprite();
         text = "x" + std::to_string(quantity);
     }
     online_ui::RewardCard(list, "Reward" + std::to_string(index), left + index * step, std::move(picture),

@@ -1,5 +1,7 @@
 #include "online/leaderboard_ui.hpp"
 
+#include <functional>
+
 #include "core/model/platform_utils.hpp"
 #include "core/save/game_data.hpp"
 #include "core/save/museum_info.hpp"
@@ -10,6 +12,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_build.hpp"
 #include "engine/ui/widgets.hpp"
+#include "online/avatar_art.hpp"
 #include "online/cloud_save_manager.hpp"
 #include "online/leaderboard_services.hpp"
 #include "online/online_widgets.hpp"
@@ -117,14 +120,20 @@ void LeaderboardRankItem::ShowScore(std::int64_t score, const std::string& board
     if (!days && type1ScoreText) type1ScoreText->text = leaderboard::BuildScoreSpriteText(score);
 }
 
-void LeaderboardRankItem::SetAvatar(const std::string& url) {
+void LeaderboardRankItem::SetAvatar(std::string url) {
+    // Someone without a picture gets one of a few stock seals, chosen by name, so that no row
+    // shows an empty disc; a handful of them is all the cache ever holds for such rows.
+    if (url.empty()) {
+        const std::string name = oneselfNameText ? oneselfNameText->text : std::string();
+        url = std::string(avatar_art::kScheme) + "stock-" +
+              std::to_string(std::hash<std::string>{}(name) % kStockAvatars);
+    }
     currentAvatarUrl_ = url;
     // No picture yet: an empty round frame, not a blank square.
     if (oneselfAvatarImage) {
         oneselfAvatarImage->sprite = nullptr;
         oneselfAvatarImage->color = theme::kInk;
     }
-    if (url.empty()) return;
     AvatarLoader::Load(url).Then([self = Ref<LeaderboardRankItem>(this), url](const SpritePtr& sprite) {
         // A reused row may show someone else by now.
         if (!self || !sprite || self->currentAvatarUrl_ != url) return;

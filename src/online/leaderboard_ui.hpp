@@ -33,7 +33,9 @@ class LeaderboardRankItem : public engine::Component {
   private:
     void Fill(const LeaderboardEntry& entry, const std::string& board);
     void ShowScore(std::int64_t score, const std::string& board);
-    void SetAvatar(const std::string& url);
+    // Stock pictures for rows without an avatar of their own.
+    static constexpr std::size_t kStockAvatars = 6;
+    void SetAvatar(std::string url);
     std::string currentAvatarUrl_;
     std::string curOpenId_;
     std::optional<LeaderboardEntry> leaderboardEntry_;
