@@ -13,9 +13,12 @@ if(SEAL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# How much longer than a release build a test may take (sanitizer builds are slower).
+set(SEAL_TEST_TIME_SCALE 1)
 if(SEAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  set(SEAL_TEST_TIME_SCALE 4)
 endif()
 
 # seal_layer(NAME DIRS dir... [USES layer...] [LINK external...])
@@ -106,6 +109,12 @@ function(seal_test_folder name dir)
   target_compile_definitions(${name} PRIVATE SEAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              SEAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   seal_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(SEAL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports std::regex's internals as maybe uninitialised in the tests' matchers once
+    # the sanitizers' checks are inlined; the warning is not about our code.
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+  math(EXPR limit "300 * ${SEAL_TEST_TIME_SCALE}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${limit})
   seal_record_layer(${name} "tests/${dir}" "${ARGN}")
 endfunction()

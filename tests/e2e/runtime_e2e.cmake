@@ -2,12 +2,14 @@
 # Included by tests/CMakeLists.txt; also run with -P as the driver of each test.
 
 if(CMAKE_SCRIPT_MODE_FILE)
+  include(${CMAKE_CURRENT_LIST_DIR}/scripts/time_limit.cmake)
+  seal_time_limit(run_limit 60)
   # Driver: DEMO, ARGS ("|"-separated), EXPECT_FAIL (ON: non-zero exit wanted), EXPECT_OUTPUT (regex),
   # EXPECT_FILE (a file that must exist afterwards), EXPECT_LOG (text that log.txt in DATA_DIR must hold).
   string(REPLACE "|" ";" args "${ARGS}")
   file(REMOVE_RECURSE "${DATA_DIR}")
   execute_process(COMMAND "${DEMO}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  TIMEOUT 60)
+                  TIMEOUT ${run_limit})
   set(all "${out}${err}")
   if(EXPECT_FAIL AND rc EQUAL 0)
     message(FATAL_ERROR "expected a failing exit, got 0\n${all}")

@@ -226,9 +226,11 @@ TEST_F(BoxSceneTest, ASearchPaysOnceLogsSavesAndOpensTheContainerBesideTheBackpa
     EXPECT_TRUE(Player::Instance()->PlayerInputIsDisabled);
     EXPECT_EQ(Label(cells[0])->ShownMarker(), 0);
     EXPECT_EQ(Cost(), "0-0");
-    // The save on disk knows it was opened.
-    ASSERT_NE(Store().LoadCurrentGame(), nullptr);
-    EXPECT_TRUE(GameData::gameInfo()->boxKeyValuePairs.TryGet(Key(cells[0]))->hasBeenOpened);
+    // The save on disk knows it was opened (read beside the live one, which the open screen uses).
+    SaveStore disk(Store().SavePath(), Store().DeathPath());
+    ASSERT_NE(disk.LoadCurrentGame(), nullptr);
+    ASSERT_TRUE(disk.CurrentSave()->gameInfo.has_value());
+    EXPECT_TRUE(disk.CurrentSave()->gameInfo->boxKeyValuePairs.TryGet(Key(cells[0]))->hasBeenOpened);
     CloseScreen();
     EXPECT_FALSE(Player::Instance()->PlayerInputIsDisabled);
     PressSearch();

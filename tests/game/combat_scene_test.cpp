@@ -368,9 +368,11 @@ TEST_F(CombatSceneTest, AWinDropsTheContainerCountsTheKillAndTheOrbWaitsForTheEx
     EXPECT_EQ(info.sanValue, san + 3);
     EXPECT_TRUE(log.Contains("[恢复] 拾取恢复球"));
     EXPECT_EQ(run.ExploreLogData().logs.back().type, ExploreLogType::SanRecover);
-    // A second report of the same kill changes nothing.
-    MonsterManager::Instance()->OnMonsterKilled(*m);
-    EXPECT_EQ(run.killedMonsterCount, 1);
+    // A second report of the same kill changes nothing (made before the monster's object is gone).
+    Monster* other = Spawn(30, 25, 5001);
+    MonsterManager::Instance()->OnMonsterKilled(*other);
+    MonsterManager::Instance()->OnMonsterKilled(*other);
+    EXPECT_EQ(run.killedMonsterCount, 2);
 }
 
 TEST_F(CombatSceneTest, TheSameSeedGivesTheSameFightAndTheSameSpoils) {

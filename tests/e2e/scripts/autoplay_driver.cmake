@@ -2,6 +2,8 @@
 # reports are the same bytes, and the report says what was expected of it.
 #   -DGAME=exe -DDIR=dir -DPOLICY=name -DSEED=n -DDAYS=n [-DEXPECT_GAME_OVER=day] [-DNO_RENDER=ON]
 #   [-DSAVE=save.json: the game starts from it]
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 280)
 set(extra)
 if(NO_RENDER)
   list(APPEND extra --no-render)
@@ -14,7 +16,7 @@ foreach(run 1 2)
   endif()
   execute_process(COMMAND "${GAME}" --no-taptap --autoplay ${POLICY} --days ${DAYS} --seed ${SEED} --data-dir "${DIR}/run${run}"
                           --report "${DIR}/report${run}.json" ${extra}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_limit})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "autoplay ${POLICY} run ${run} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
   endif()

@@ -1,10 +1,12 @@
 # Runs the game headless once on a copy of a seeded save, then reads values back from the save.
 #   -DGAME=exe -DDIR=dir -DSEED=save.json -DSCRIPT=script.txt [-DCHECKS="a.b.0.c=value;…"]
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 120)
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 file(COPY_FILE "${SEED}" "${DIR}/game_save.json")
 execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${SCRIPT}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_limit})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "game run with ${SCRIPT} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
 endif()

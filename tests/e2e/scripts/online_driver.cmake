@@ -4,6 +4,8 @@
 #   -DGAME=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" -DDATA="one;two" (a data directory per script)
 #   [-DPEER=seal-platform-peer [-DPEERSEED=accounts and gift codes]] [-DARGS="--flag;value"]
 #   [-DSEED=save.json for the first directory]
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 180)
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}/platform")
 if(SEED)
@@ -29,7 +31,7 @@ foreach(i RANGE ${last})
     set(cmd ${game})
   endif()
   execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  TIMEOUT 180)
+                  TIMEOUT ${run_limit})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
   endif()

@@ -4,9 +4,11 @@
 #   comes from the moved clock;
 #   the ruins script with --debug on a save of a curator out exploring (its screenshots land in DIR).
 #   -DGAME=exe -DDIR=dir -DMUSEUM=script -DRUINS=script -DEXPLORING=save
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 120)
 function(run_game dir script)
   execute_process(COMMAND "${GAME}" --headless --no-taptap --data-dir "${dir}" --script "${script}" ${ARGN}
-                  WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+                  WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_limit})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} ${ARGN} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
   endif()

@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 60)
 cmake_minimum_required(VERSION 3.25)
 # Runs ARGS (a |-separated list, "<DIR>" standing for a directory) and passes when the program refuses them:
 # a non-zero exit, a message containing EXPECT, and no crash (exit codes from signals are > 128).
@@ -5,7 +7,7 @@ file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/data ${DIR}/a-directory)
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "<DIR>" "${DIR}/a-directory" args "${args}")
-execute_process(COMMAND ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+execute_process(COMMAND ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_limit})
 if(rc EQUAL 0 OR rc GREATER 128 OR NOT rc MATCHES "^[0-9]+$")
   message(FATAL_ERROR "expected a refusal, got exit ${rc}\n${out}\n${err}")
 endif()

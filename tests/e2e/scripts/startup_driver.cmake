@@ -1,6 +1,8 @@
 # Runs the game headless on a fresh data directory and checks what it left there.
 #   -DGAME=exe -DTOOL=exe -DDIR=dir -DSCRIPTS="a.txt;b.txt" (one run per script)
 #   [-DSEED=file copied to DIR/game_save.json first] [-DEXPECT_BROKEN=1] [-DCHECK_TOOL=1]
+include(${CMAKE_CURRENT_LIST_DIR}/time_limit.cmake)
+seal_time_limit(run_limit 120)
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 if(SEED)
@@ -11,7 +13,7 @@ endif()
 foreach(script IN LISTS SCRIPTS)
   execute_process(
     COMMAND "${GAME}" --headless --no-taptap --data-dir "${DIR}" --script "${script}"
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${run_limit})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "game run with ${script} failed (${rc})\n--- stdout\n${out}\n--- stderr\n${err}")
   endif()
