@@ -61,8 +61,14 @@ class Bot {
   public:
     // Seconds of game time a screen may keep the player's input blocked.
     static constexpr double kBlockedLimit = 8.0;
-    // Real seconds one frame may take before the run fails.
-    static constexpr double kFrameLimit = 5.0;
+    // Real seconds one frame may take before the run fails: a hang, not a slow machine (tests
+    // run side by side; a sanitizer build is several times slower, most of all in the frames
+    // that draw a scene's pictures).
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double kFrameLimit = 40.0;
+#else
+    static constexpr double kFrameLimit = 10.0;
+#endif
 
     Bot(Options options, std::unique_ptr<Policy> policy);
     ~Bot();
