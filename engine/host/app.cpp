@@ -9,6 +9,7 @@
 #include "engine/base/reset.hpp"
 #include "engine/base/wall_clock.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/renderer2d.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/script.hpp"
 #include "engine/runtime/script_hooks.hpp"
@@ -179,6 +180,7 @@ App::~App() {
     // Objects go first (their OnDestroy may still release textures or sounds), then every
     // process-wide state, engine and game.
     engine::ResetAll();
+    if (impl_->host.renderer()) Renderer2D::SetSoftwareSurface(impl_->host.renderer(), nullptr);
     impl_->host.Close();
     Log::SetFile({});
     if (current == this) current = nullptr;
@@ -235,6 +237,7 @@ bool App::Init() {
         return false;
     }
     Runtime::SetRenderOutput(impl_->host.window(), impl_->host.renderer());
+    if (impl_->host.surface()) Renderer2D::SetSoftwareSurface(impl_->host.renderer(), impl_->host.surface());
 
     auto updateMapping = [this] {
         int ww = config_.width, wh = config_.height, sw = config_.width, sh = config_.height;

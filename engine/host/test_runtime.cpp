@@ -7,6 +7,7 @@
 #include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/reset.hpp"
+#include "engine/render/renderer2d.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/runtime/scene.hpp"
 #include "engine/runtime/time.hpp"
@@ -44,13 +45,17 @@ TestRuntime::TestRuntime(Options options) : options_(std::move(options)) {
             SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (renderer_) Renderer2D::SetSoftwareSurface(renderer_, surface_);
         Runtime::SetRenderOutput(nullptr, renderer_);
     }
 }
 
 TestRuntime::~TestRuntime() {
     engine::ResetAll();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (renderer_) {
+        Renderer2D::SetSoftwareSurface(renderer_, nullptr);
+        SDL_DestroyRenderer(renderer_);
+    }
     if (surface_) SDL_FreeSurface(surface_);
     if (ownsDataDir_) {
         std::error_code ec;

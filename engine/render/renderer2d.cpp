@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,43 @@ namespace engine {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
+
+std::unordered_map<SDL_Renderer*, SDL_Surface*>& SoftwareSurfaces() {
+    static std::unordered_map<SDL_Renderer*, SDL_Surface*> surfaces;
+    return surfaces;
+}
+}  // namespace
+
+void Renderer2D::SetSoftwareSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (surface)
+        SoftwareSurfaces()[renderer] = surface;
+    else
+        SoftwareSurfaces().erase(renderer);
+}
+
+bool Renderer2D::FillDirect(const RectF& r, SDL_Color c) {
+    auto it = SoftwareSurfaces().find(renderer_);
+    if (it == SoftwareSurfaces().end() || !targets_.empty() || SDL_GetRenderTarget(renderer_)) return false;
+    SDL_Surface* surface = it->second;
+    if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+    // The pixels SDL's software fill covers: position and size each truncated, at least one pixel.
+    SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                  std::max(static_cast<int>(r.h), 1)};
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    }
+    if (!SDL_IntersectRect(&rect, &bounds, &rect)) return true;
+    // Whatever SDL still holds must land first.
+    SDL_RenderFlush(renderer_);
+    const Uint32 value = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        std::fill_n(row + rect.x, rect.w, value);
+    }
+    return true;
 }
 
 SDL_BlendMode ToSdl(BlendMode m) {
@@ -190,6 +228,9 @@ void Renderer2D::FillRect(const RectF& r, Color c) {
             FlushClear();
     }
     if (software_ && s.a < 255 && blend_ == BlendMode::Blend && r.w * r.h >= 16384 && FillFromCache(r, s))
+        return;
+    if (software_ && s.a == 255 && (blend_ == BlendMode::Blend || blend_ == BlendMode::None) &&
+        FillDirect(r, s))
         return;
     // Opaque colour needs no blending, which is much faster on the software renderer.
     SDL_SetRenderDrawBlendMode(

@@ -98,6 +98,10 @@ class Renderer2D {
 
     // Triangles per full circle for curves of this radius in pixels.
     static int SegmentsFor(float radius);
+    // The surface a software renderer draws into, for opaque fills written directly: SDL's own
+    // fill uses streaming stores, several times slower than cached writes for a frame that is
+    // read back right after. Null forgets it.
+    static void SetSoftwareSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 
   private:
     void ApplyClip();
@@ -112,6 +116,8 @@ class Renderer2D {
     // Software renderer: large translucent fills are copied from a screen-sized texture of
     // their colour, which blends several times faster than a filled rectangle there.
     bool FillFromCache(const RectF& r, SDL_Color c);
+    // An opaque fill of the output written straight into the software renderer's surface.
+    bool FillDirect(const RectF& r, SDL_Color c);
     // One opaque screen-sized texture per colour, drawn with the fill's alpha as alpha mod.
     struct FillCache {
         FillCache() = default;
