@@ -197,6 +197,23 @@ bool Bot::Tappable(std::string_view path) {
     return false;
 }
 
+std::string Bot::WhyNotTappable(std::string_view path) {
+    engine::GameObject* o = engine::GameObject::Find(path);
+    if (!o || o->IsDestroying()) return "不存在";
+    if (!engine::IsEffectivelyVisible(o)) return "不可见";
+    engine::RectTransform* rt = engine::RectOf(o);
+    if (!rt) return "可点按";
+    const engine::Vec2 p = rt->ScreenRect().Center();
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y)
+        return fmt::format("在屏幕外 ({0:.0f}, {1:.0f})", p.x, p.y);
+    auto hits = engine::EventSystem::RaycastAll(p);
+    if (hits.empty()) return "点不中";
+    for (engine::GameObject* h = hits.front().gameObject; h; h = h->parent())
+        if (h == o) return "可点按";
+    return "被 " + PathOf(hits.front().gameObject) + " 挡住";
+}
+
 std::string Bot::ActiveScene() {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     return s ? s->name() : std::string();

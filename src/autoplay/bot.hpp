@@ -99,6 +99,8 @@ class Bot {
     static bool Shown(std::string_view path);
     // Shown, on screen, and the first thing under its centre (nothing covers it).
     static bool Tappable(std::string_view path);
+    // Why a path cannot be tapped now: missing, hidden, off screen or what covers it.
+    static std::string WhyNotTappable(std::string_view path);
     static std::string ActiveScene();
     // The count of the save as the game would write it now (none after the game ended).
     std::optional<Holdings> Count() const;

@@ -7,9 +7,12 @@
 
 #include "autoplay/bot.hpp"
 #include "autoplay/ruins_trip.hpp"
+#include "core/save/game_data.hpp"
+#include "core/save/museum_info.hpp"
 #include "engine/runtime/object.hpp"
 #include "engine/text/rich_text.hpp"
 #include "engine/ui/graphic.hpp"
+#include "items/model/inventory.hpp"
 
 namespace autoplay {
 
@@ -24,8 +27,8 @@ constexpr const char* kBatchSellBtn = "MuseumScene/Canvas/InventoryUI/BatchSellB
 constexpr const char* kBatchSellConfirm = "MuseumScene/Canvas/InventoryUI/BatchSellUI/SellBtn";
 constexpr const char* kSellPopupConfirm = "Persistent/GlobalHintManager/Screens/ItemPopupUI/ConfirmBtn";
 constexpr const char* kPlacePanel = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI";
-constexpr const char* kPlaceFirst =
-    "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content/BoothItemUI_0/ExhibitBtn";
+constexpr const char* kPlaceEntries = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/ScrollView/Content";
+constexpr int kPlaceEntriesLooked = 8;
 constexpr const char* kPlaceClose = "MuseumScene/Canvas/MuseumUI/BoothPlaceUI/Bg/CloseBtn";
 constexpr const char* kSetOut = "MuseumScene/Canvas/MuseumUI/CentreBtn";
 constexpr const char* kTaskFold = "MuseumScene/Canvas/TaskUI/FoldBtn";
@@ -34,6 +37,7 @@ constexpr const char* kTaskSubmit = "MuseumScene/Canvas/TaskUI/SubmitBtn";
 constexpr const char* kTaskFill = "MuseumScene/Canvas/TaskUI/FillBtn";
 constexpr const char* kItemPopup = "Persistent/GlobalHintManager/Screens/ItemPopupUI";
 constexpr int kTaskLevels = 3;
+constexpr std::size_t kSellAtOnce = 12;
 
 std::string TaskCard(int level) { return fmt::format("{0}/TaskDetailsUI{1}", kTaskPanel, level); }
 
@@ -106,11 +110,22 @@ engine::Routine MuseumChores::ExhibitOne() {
     if (!button) co_return;
     co_await bot_.Tap(*button);
     co_await bot_.Wait(0.2);
-    if (Bot::Tappable(kPlaceFirst)) {
+    // The first entry the panel allows here: one kind is shown in one case only.
+    const MuseumInfo* museum = GameData::museumInfo();
+    const std::size_t before = museum ? museum->boothKeyValuePairs.size() : 0;
+    for (int i = 0; i < kPlaceEntriesLooked && !bot_.failed(); ++i) {
+        const std::string entry = fmt::format("{0}/BoothItemUI_{1}", kPlaceEntries, i);
+        if (!Bot::Shown(entry)) break;
+        if (Bot::Shown(entry + "/ShownElsewhere") || !Bot::Tappable(entry)) continue;
+        if (!Bot::Tappable(entry + "/ExhibitBtn")) co_await bot_.Tap(entry);
+        if (!Bot::Tappable(entry + "/ExhibitBtn")) continue;
         bot_.Note("展出：" + *button);
-        co_await bot_.Tap(kPlaceFirst);
+        co_await bot_.Tap(entry + "/ExhibitBtn");
         co_await bot_.Wait(0.2);
-        placed_ = !bot_.failed();
+        museum = GameData::museumInfo();
+        placed_ = !bot_.failed() && museum && museum->boothKeyValuePairs.size() > before;
+        if (!placed_ && !bot_.failed()) bot_.Fail("点了展出，展柜仍是空的：" + *button);
+        break;
     }
     co_await ClosePanel();
 }
@@ -139,17 +154,24 @@ engine::Routine MuseumChores::PeekBackpack() {
     if (Bot::Shown(kInventoryUI)) bot_.Fail("Escape 没有关闭背包");
 }
 
-engine::Routine MuseumChores::SellSurplus() {
+engine::Routine MuseumChores::SellSurplus(bool keepUseful) {
     if (!Bot::Tappable(kBackpackBtn)) co_return;
     co_await bot_.Tap(kBackpackBtn);
     co_await bot_.Wait(0.3);
+    // What the player reads off each cell: today's task marks the items it asks for, and a case
+    // takes only what has a case type.
     std::vector<std::string> cells;
-    if (engine::GameObject* items = engine::GameObject::Find(kBackpackItems))
-        for (std::size_t i = 0; i < items->childCount() && cells.size() < 3; ++i) {
-            engine::GameObject* c = items->GetChild(i);
-            std::string path = std::string(kBackpackItems) + "/" + c->name();
-            if (c->name().rfind("Item_", 0) == 0 && Bot::Tappable(path)) cells.push_back(path);
-        }
+    MuseumInfo* museum = GameData::museumInfo();
+    const Inventory* backpack = GameData::GetPlayerInventory();
+    for (const RuinsTrip::Spot& cell : RuinsTrip::Spots(kBackpackItems, "Item")) {
+        if (cells.size() >= kSellAtOnce) break;
+        if (!Bot::Tappable(cell.path)) continue;
+        const InventoryItemPtr item = backpack ? backpack->GetItem(cell.cell.x, cell.cell.y) : nullptr;
+        if (!item || (museum && museum->IsTaskItem(item->Code()))) continue;
+        const ItemDetails* kind = item->GetItemDetails();
+        if (keepUseful && kind && kind->boothType != BoothType::NONE) continue;
+        cells.push_back(cell.path);
+    }
     if (!cells.empty() && Bot::Tappable(kBatchSellBtn)) {
         co_await bot_.Tap(kBatchSellBtn);
         for (const std::string& cell : cells) co_await bot_.Tap(cell);
@@ -178,7 +200,7 @@ engine::Routine MuseumChores::UnlockAreas() {
     }
 }
 
-engine::Routine MuseumChores::SubmitTask(bool topUpWithCoins) {
+engine::Routine MuseumChores::SubmitTask(TaskStyle style) {
     if (!engine::GameObject::Find(kTaskFold, true)) {
         bot_.Skip("提交今日任务");
         co_return;
@@ -186,26 +208,38 @@ engine::Routine MuseumChores::SubmitTask(bool topUpWithCoins) {
     if (bot_.TodayTaskDone() || !Bot::Tappable(kTaskFold)) co_return;
     if (!Bot::Shown(kTaskPanel)) co_await bot_.Tap(kTaskFold);
     co_await bot_.Wait(0.3);
-    // The best task whose items are all there; else, topping up, the cheapest one with coins.
-    for (int level = kTaskLevels; level >= 1 && !bot_.failed(); --level) {
+    // The best task whose items are all there (the greedy curator goes straight for coins).
+    for (int level = kTaskLevels; level >= 1 && style != TaskStyle::BestWithCoins && !bot_.failed();
+         --level) {
         if (!TaskCovered(level) || !Bot::Tappable(TaskCard(level) + "/SelectBtn")) continue;
         bot_.Note(fmt::format("提交第{0}级任务", level));
         co_await bot_.Tap(TaskCard(level) + "/SelectBtn");
         co_await bot_.Tap(kTaskSubmit, Flow::Submit);
         break;
     }
-    if (topUpWithCoins && !bot_.TodayTaskDone() && Bot::Tappable(TaskCard(1) + "/SelectBtn")) {
-        co_await bot_.Tap(TaskCard(1) + "/SelectBtn");
-        co_await bot_.Tap(kTaskFill);
+    // Else the best one the coins can complete: each card's price read off the fill popup.
+    for (int level = kTaskLevels;
+         level >= 1 && style != TaskStyle::ItemsOnly && !bot_.TodayTaskDone() && !bot_.failed(); --level) {
+        if (!Bot::Tappable(TaskCard(level) + "/SelectBtn")) continue;
+        co_await bot_.Tap(TaskCard(level) + "/SelectBtn");
+        // With every item there, filling is handing in.
+        co_await bot_.Tap(kTaskFill, Flow::Submit);
         co_await bot_.Wait(0.3);
+        if (bot_.TodayTaskDone()) {
+            bot_.Note(fmt::format("提交第{0}级任务（物品已齐）", level));
+            break;
+        }
         const auto cost = ShownNumber(std::string(kItemPopup) + "/TotalText");
         const auto h = bot_.Count();
         if (Bot::Tappable(std::string(kItemPopup) + "/ConfirmBtn") && cost && h && h->coins >= *cost) {
-            bot_.Note(fmt::format("用 {0} 金币补齐第1级任务", *cost));
+            bot_.Note(fmt::format("用 {0} 金币补齐第{1}级任务", *cost, level));
             co_await bot_.Tap(std::string(kItemPopup) + "/ConfirmBtn", Flow::Anything);
-        } else if (Bot::Shown(kItemPopup)) {
-            co_await bot_.PressKey("Escape");
+            co_await bot_.Wait(0.3);
+            break;
         }
+        if (Bot::Tappable(std::string(kItemPopup) + "/CancelBtn"))
+            co_await bot_.Tap(std::string(kItemPopup) + "/CancelBtn");
+        co_await bot_.Wait(0.3);
     }
     co_await bot_.Wait(0.3);
     if (Bot::Shown(kTaskPanel) && Bot::Tappable(kTaskFold)) co_await bot_.Tap(kTaskFold);

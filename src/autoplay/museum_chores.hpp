@@ -12,6 +12,13 @@ namespace autoplay {
 
 class Bot;
 
+// How a curator picks the day's task.
+enum class TaskStyle {
+    ItemsOnly,       // the best task the items cover
+    BestAffordable,  // the best the items cover, else the best the coins can complete
+    BestWithCoins,   // the best the coins can complete, topping up whatever is missing
+};
+
 class MuseumChores {
   public:
     explicit MuseumChores(Bot& bot) : bot_(bot) {}
@@ -24,12 +31,12 @@ class MuseumChores {
     engine::Routine OpenAndCloseCase();
     // Opens the backpack and closes it with Escape.
     engine::Routine PeekBackpack();
-    // Sells, in batch, what the backpack holds beyond what it can exhibit.
-    engine::Routine SellSurplus();
+    // Sells, in batch, what today's task does not ask for; keepUseful keeps what a case takes.
+    engine::Routine SellSurplus(bool keepUseful);
     // Unlocks every hall area whose price the coins cover.
     engine::Routine UnlockAreas();
-    // Hands in today's task when its items are there (topping up with coins when allowed).
-    engine::Routine SubmitTask(bool topUpWithCoins);
+    // Hands in today's task the way the style says.
+    engine::Routine SubmitTask(TaskStyle style);
     // Sets out into the ruins and comes home.
     engine::Routine Explore(ExploreStyle style);
 

@@ -36,9 +36,12 @@ class CarefulPolicy : public Policy {
             bot.Note(fmt::format("San {0} 低于三分之一，今天不出门", h->san));
         else
             co_await chores.Explore(ExploreStyle::Careful);
-        // The task before the cases, so that no exhibit takes what the task asks for.
-        co_await chores.SubmitTask(false);
+        // The task before the cases, so that no exhibit takes what the task asks for; what
+        // neither the task nor a case can use is sold for the coins the next task may need.
+        co_await chores.SubmitTask(TaskStyle::ItemsOnly);
         co_await chores.ExhibitAll();
+        co_await chores.SellSurplus(/*keepUseful=*/true);
+        co_await chores.SubmitTask(TaskStyle::BestAffordable);
         co_await bot.EndDay();
     }
 };
@@ -51,10 +54,10 @@ class GreedyPolicy : public Policy {
     engine::Routine PlayDay(Bot& bot) override {
         MuseumChores chores(bot);
         co_await chores.Explore(ExploreStyle::Greedy);
-        co_await chores.SubmitTask(true);
-        co_await chores.UnlockAreas();
         co_await chores.ExhibitAll();
-        co_await chores.SellSurplus();
+        co_await chores.SellSurplus(/*keepUseful=*/false);
+        co_await chores.SubmitTask(TaskStyle::BestWithCoins);
+        co_await chores.UnlockAreas();
         co_await bot.EndDay();
     }
 };
@@ -68,6 +71,8 @@ class RandomPolicy : public Policy {
         MuseumChores chores(bot);
         std::uniform_int_distribution<int> count(1, 6);
         const int actions = count(bot.rng());
+        // Most days start with a trip out, as most players' do.
+        if (bot.rng()() % 4 != 0) co_await chores.Explore(ExploreStyle::Random);
         for (int i = 0; i < actions && !bot.failed(); ++i) {
             std::uniform_int_distribution<int> pick(0, 6);
             switch (pick(bot.rng())) {
@@ -84,15 +89,20 @@ class RandomPolicy : public Policy {
                     co_await chores.UnlockAreas();
                     break;
                 case 4:
-                    co_await chores.SellSurplus();
+                    co_await chores.SellSurplus(bot.rng()() % 2 == 0);
                     break;
                 case 5:
                     co_await chores.Explore(ExploreStyle::Random);
                     break;
                 default:
-                    co_await chores.SubmitTask(bot.rng()() % 2 == 0);
+                    co_await chores.SubmitTask(static_cast<TaskStyle>(bot.rng()() % 3));
                     break;
             }
+        }
+        // Most days end with a try at the task, so that a run lasts long enough to soak.
+        if (bot.rng()() % 4 != 0) {
+            co_await chores.SellSurplus(/*keepUseful=*/true);
+            co_await chores.SubmitTask(TaskStyle::BestAffordable);
         }
         co_await bot.EndDay();
     }

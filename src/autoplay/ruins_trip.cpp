@@ -92,7 +92,7 @@ bool RuinsTrip::TimeToLeave() const {
         case ExploreStyle::Greedy:
             return h->san <= 10;
         case ExploreStyle::Random:
-            return bot_.rng()() % 4 == 0;
+            return bot_.rng()() % 8 == 0;
     }
     return true;
 }
@@ -267,7 +267,6 @@ engine::Routine RuinsTrip::Run() {
 engine::Routine RuinsTrip::Continue() {
     bot_.Note("进入废墟");
     co_await bot_.Wait(1.0);
-    const int visits = style_ == ExploreStyle::Careful ? 3 : 1000;
     std::vector<std::string> visited;
     auto fresh = [&visited](std::vector<Spot> spots) {
         std::erase_if(spots, [&visited](const Spot& sp) {
@@ -276,7 +275,7 @@ engine::Routine RuinsTrip::Continue() {
         return spots;
     };
     bool sawBoxes = false, sawMonsters = false;
-    while (InRuins() && !bot_.failed() && static_cast<int>(visited.size()) < visits && !TimeToLeave()) {
+    while (InRuins() && !bot_.failed() && !TimeToLeave()) {
         engine::IMovementDriver* driver = engine::ScriptHooks::MovementDriver();
         if (!driver) break;
         const engine::GridCell here = driver->CurrentCell();

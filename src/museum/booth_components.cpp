@@ -108,6 +108,8 @@ void BoothInstance::OnClick() {
     manager->SetCurSelectId(id);
     manager->UpdateCurrentSelectBooth(last);
     manager->OpenBoothSelectView(boothType, this);
+    // The list was drawn for the case picked before; its "shown elsewhere" badges follow this one.
+    if (panel) panel->MarkShownElsewhere();
 }
 
 // ---- markers ----

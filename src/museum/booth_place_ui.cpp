@@ -332,6 +332,15 @@ void BoothPlaceUI::InitCanSelectItem(BoothType boothType) {
     UpdateSelectIndex();
 }
 
+void BoothPlaceUI::MarkShownElsewhere() {
+    BoothInstance* selected = SelectedCase();
+    MuseumInfo* museum = GameData::museumInfo();
+    for (auto& e : entries_)
+        if (e && e->shownElsewhere)
+            e->shownElsewhere->SetActive(selected && museum &&
+                                         SameItemAlreadyDisplayed(*museum, e->Code(), selected->id));
+}
+
 void BoothPlaceUI::UpdateSelectIndex() {
     selectBoothItemUI.reset();
     for (auto& e : entries_) {

@@ -106,6 +106,8 @@ class BoothPlaceUI : public engine::Component {
 
     void InitCanSelectItem(BoothType boothType);
     void UpdateSelectIndex();
+    // Badges the entries whose kind another case shows already, for the case now picked.
+    void MarkShownElsewhere();
     void RefreshBoothUI(BoothType boothType);
     void RefreshBoothUI();
     void RecycleAllItems();

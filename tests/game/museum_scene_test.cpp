@@ -223,6 +223,29 @@ TEST_F(MuseumSceneTest, ARefillReusesTheEntriesAndKeepsTheListWhereItWasScrolled
     EXPECT_NEAR(scroll->normalizedPosition().x, 0, 0.01f);
 }
 
+// The "展出中" badge speaks of the case just picked: the panel opened from a case's "+" and a
+// case picked while it is open.
+TEST_F(MuseumSceneTest, PanelBadgesTheKindsAnotherCaseShowsForTheCasePicked) {
+    Exhibit(1, kFloor);
+    Put(player().inventory, kFloor, 0, 0);
+    Put(player().inventory, kFloorStack, 1, 0);
+    LoadMuseum();
+    auto badged = [this](int code) {
+        for (const auto& e : Panel()->Entries())
+            if (e->Code() == code) return e->shownElsewhere->activeSelf();
+        ADD_FAILURE() << "no entry for " << code;
+        return false;
+    };
+    Press("Canvas/BoothMarkers/Booth_2/NoneHint/AddBtn");
+    ASSERT_EQ(BoothManager::Instance()->CurSelectId(), 2);
+    EXPECT_TRUE(badged(kFloor)) << "case 1 shows this kind";
+    EXPECT_FALSE(badged(kFloorStack));
+    Case(1)->OnClick();
+    rt->Step();
+    ASSERT_EQ(BoothManager::Instance()->CurSelectId(), 1);
+    EXPECT_FALSE(badged(kFloor)) << "its own case may swap it";
+}
+
 TEST_F(MuseumSceneTest, PlacingRefusals) {
     auto floor = Put(player().inventory, kFloor, 0, 0);
     LoadMuseum();
