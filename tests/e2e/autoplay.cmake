@@ -11,8 +11,10 @@ endfunction()
 
 # Lying flat from a new game: seal 50 → 20 → broken on the second day.
 seal_autoplay_test(idle idle 11 3 -DEXPECT_GAME_OVER=2)
-seal_autoplay_test(careful careful 12 3)
-seal_autoplay_test(random random 13 3 -DNO_RENDER=ON)
+# The careful days are long (every safe container, the task, the sales), so they run undrawn; the
+# random run draws every frame.
+seal_autoplay_test(careful careful 12 3 -DNO_RENDER=ON)
+seal_autoplay_test(random random 13 3)
 # A save of a curator out exploring: the bot walks to an exit along a found path and goes home.
 seal_autoplay_test(from_ruins idle 14 1 -DSAVE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/ruins_run_save.json)
 # Out in the ruins with containers: the greedy curator searches all three (a sealed one through
