@@ -28,14 +28,15 @@ POLICIES=$(for e in $PLAN; do echo "${e%%:*}"; done | awk '!seen[$0]++' | tr '\n
 render_arg="${render[*]:-}"
 jobs_file="$OUT/jobs.txt"
 : >"$jobs_file"
-for e in $PLAN; do
-  IFS=: read -r p d n <<<"$e"
-  for s in $(seq 1 "$n"); do echo "$p $s $d $render_arg" >>"$jobs_file"; done
-done
-# Drawn runs for the time per day with rendering; they stay out of the table.
+# Drawn runs for the time per day with rendering; they stay out of the table and go first, being the
+# slowest.
 for e in ${RENDER_PLAN:-}; do
   IFS=: read -r p d n <<<"$e"
   for s in $(seq 1 "$n"); do echo "$p $s $d drawn" >>"$jobs_file"; done
+done
+for e in $PLAN; do
+  IFS=: read -r p d n <<<"$e"
+  for s in $(seq 1 "$n"); do echo "$p $s $d $render_arg" >>"$jobs_file"; done
 done
 
 run_one() {
@@ -125,7 +126,8 @@ md=docs/balance.md
   echo
   echo "Actions a policy wanted that the game did not offer at the time of the run:"
   echo
-  jq -s -r 'map(.policy as $p | .skipped[] | "\($p): \(.)") | unique | .[] | "- " + .' "$OUT"/*/report.json
+  skipped=$(jq -s -r 'map(.policy as $p | .skipped[] | "\($p): \(.)") | unique | .[] | "- " + .' "$OUT"/*/report.json)
+  echo "${skipped:-- none}"
   echo
   for p in $POLICIES; do
     [ -f "docs/balance/$p.png" ] && echo "![$p, seed 1](balance/$p.png)"
