@@ -229,6 +229,11 @@ engine::Routine RuinsTrip::BackFromDeath() {
     if (!Bot::Shown(kDeathBack)) co_return;
     bot_.Note("馆长死亡，返回博物馆");
     co_await bot_.Tap(kDeathBack, Flow::Anything);
+    // The successor's day goes on in the museum once it has loaded, task screen and all.
+    const double start = engine::Time::unscaledTimeAsDouble();
+    co_await engine::WaitUntil{[start] {
+        return Bot::Tappable(paths::kRest) || engine::Time::unscaledTimeAsDouble() - start > kSceneWait;
+    }};
 }
 
 engine::Routine RuinsTrip::GoHome() {
