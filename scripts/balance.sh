@@ -6,6 +6,8 @@
 # drawing, GAME=path of the game binary, OUT=work directory (default build/balance).
 # PLAN="random:365:10 careful:28:20" gives each policy its own days and seeds instead;
 # RENDER_PLAN="careful:7:2" adds drawn runs (with NO_RENDER=1) to compare the time per day.
+# REPORT_ONLY=1 writes docs/balance.md from the runs already in OUT (a soak stopped early:
+# the runs that finished have their reports, the others are left out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,7 @@ OUT=${OUT:-build/balance}
 command -v jq >/dev/null || { echo "jq is missing: scripts/setup.sh installs it" >&2; exit 1; }
 [ -x "$GAME" ] || { echo "no game at $GAME: build it first (scripts/setup.sh release)" >&2; exit 1; }
 
-rm -rf "$OUT"
+[ "${REPORT_ONLY:-0}" = 1 ] || rm -rf "$OUT"
 mkdir -p "$OUT" docs/balance
 render=()
 [ "${NO_RENDER:-0}" = 1 ] && render=(--no-render)
@@ -27,6 +29,7 @@ PLAN=${PLAN:-$(for p in $POLICIES; do printf '%s:%s:%s ' "$p" "$DAYS" "$SEEDS"; 
 POLICIES=$(for e in $PLAN; do echo "${e%%:*}"; done | awk '!seen[$0]++' | tr '\n' ' ')
 render_arg="${render[*]:-}"
 jobs_file="$OUT/jobs.txt"
+if [ "${REPORT_ONLY:-0}" != 1 ]; then
 : >"$jobs_file"
 # Drawn runs for the time per day with rendering; they stay out of the table and go first, being the
 # slowest.
@@ -56,14 +59,20 @@ export OUT GAME
 start=$(date +%s)
 xargs -P "$JOBS" -L 1 bash -c 'run_one "$@"' _ <"$jobs_file"
 wall=$(( $(date +%s) - start ))
+echo "$wall" >"$OUT/wall.txt"
+fi
+wall=$(cat "$OUT/wall.txt" 2>/dev/null || echo "?")
+finished=$(ls "$OUT"/*/report.json "$OUT"/drawn/*/report.json 2>/dev/null | wc -l)
+planned=$(wc -l <"$jobs_file")
 
 md=docs/balance.md
+declare -A plotof
 {
   echo "# Balance report"
   echo
   echo "The game played itself from a new game through its own screens (\`seal-museum --autoplay\`),"
   echo "$( [ -n "$render_arg" ] && echo "without drawing" || echo "drawing every frame" ); days and seeds per policy (policy:days:seeds): \`$PLAN\`."
-  echo "Written by \`PLAN=\"$PLAN\"${RENDER_PLAN:+ RENDER_PLAN=\"$RENDER_PLAN\"}${NO_RENDER:+ NO_RENDER=$NO_RENDER} JOBS=$JOBS scripts/balance.sh\` on $(date -u +%Y-%m-%d) in ${wall} s of wall time ($JOBS runs at once)."
+  echo "Written by \`PLAN=\"$PLAN\"${RENDER_PLAN:+ RENDER_PLAN=\"$RENDER_PLAN\"}${NO_RENDER:+ NO_RENDER=$NO_RENDER} JOBS=$JOBS scripts/balance.sh\` on $(date -u +%Y-%m-%d) in ${wall} s of wall time ($JOBS runs at once); $finished of the $planned planned runs finished${REPORT_ONLY:+ (the soak was stopped before the rest did)}."
   echo
   echo "| policy | runs | checks held | lasted 7 days (runs) | game over (runs) | game over on day (mean) | days of the first curator (mean, min–max) | curators (mean) | coins on the last day (mean) | coins per day played (mean) | seal on the last day (mean) | wall s per day (mean) | worst frame ms |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
@@ -95,7 +104,9 @@ md=docs/balance.md
     per_day=$(cat "$OUT/$p"-*/data/log.txt 2>/dev/null | grep -o '每天 [0-9.]* 秒' | awk '{s+=$2; n++} END {if (n) printf "%.2f", s/n; else printf "–"}')
     worst=$(cat "$OUT/$p"-*/data/log.txt 2>/dev/null | grep -o '最慢一帧 [0-9.]* 毫秒' | awk '{if ($2>m) m=$2} END {printf "%.0f", m}')
     echo " $per_day | $worst |"
-    cp "$OUT/$p-1/report.png" "docs/balance/$p.png" 2>/dev/null || true
+    plot=$(ls "$OUT/$p"-1/report.png "$OUT/$p"-*/report.png 2>/dev/null | head -1)
+    [ -n "$plot" ] && cp "$plot" "docs/balance/$p.png"
+    [ -n "$plot" ] && plotof[$p]=$(basename "$(dirname "$plot")")
   done
   if [ -n "${RENDER_PLAN:-}" ]; then
     echo
@@ -130,7 +141,7 @@ md=docs/balance.md
   echo "${skipped:-- none}"
   echo
   for p in $POLICIES; do
-    [ -f "docs/balance/$p.png" ] && echo "![$p, seed 1](balance/$p.png)"
+    [ -f "docs/balance/$p.png" ] && echo "![${plotof[$p]:-$p}](balance/$p.png)"
   done
   echo
   echo "## What the numbers say"

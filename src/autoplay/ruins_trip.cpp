@@ -129,7 +129,7 @@ engine::Routine RuinsTrip::WalkBeside(engine::GridCell target) {
             co_return;
         }
         co_await FightIfAmbushed();
-        if (!InRuins()) co_return;
+        if (!InRuins() || Bot::Shown(kDeathBack)) co_return;
     }
 }
 
@@ -245,12 +245,14 @@ engine::Routine RuinsTrip::GoHome() {
                    engine::Time::unscaledTimeAsDouble() - start > 10;
         }};
         for (engine::GridCell exit : ExitCells()) {
+            if (Bot::Shown(kDeathBack)) break;
             bot_.Note(fmt::format("走向出口 ({0}, {1})", exit.x, exit.y));
             co_await WalkBeside(exit);
             if (reached_ || bot_.failed()) break;
         }
         co_await bot_.Wait(0.3);
-        co_await bot_.Tap(kBackMuseumBtn);
+        // San or HP may run out on the way: then the death screen leads home instead.
+        if (!Bot::Shown(kDeathBack)) co_await bot_.Tap(kBackMuseumBtn);
     }
     const double start = engine::Time::unscaledTimeAsDouble();
     co_await engine::WaitUntil{[start] {
