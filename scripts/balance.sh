@@ -72,7 +72,7 @@ declare -A plotof
   echo
   echo "The game played itself from a new game through its own screens (\`seal-museum --autoplay\`),"
   echo "$( [ -n "$render_arg" ] && echo "without drawing" || echo "drawing every frame" ); days and seeds per policy (policy:days:seeds): \`$PLAN\`."
-  echo "Written by \`PLAN=\"$PLAN\"${RENDER_PLAN:+ RENDER_PLAN=\"$RENDER_PLAN\"}${NO_RENDER:+ NO_RENDER=$NO_RENDER} JOBS=$JOBS scripts/balance.sh\` on $(date -u +%Y-%m-%d) in ${wall} s of wall time ($JOBS runs at once); $finished of the $planned planned runs finished${REPORT_ONLY:+ (the soak was stopped before the rest did)}."
+  echo "Written by \`PLAN=\"$PLAN\"${RENDER_PLAN:+ RENDER_PLAN=\"$RENDER_PLAN\"}${NO_RENDER:+ NO_RENDER=$NO_RENDER} JOBS=$JOBS scripts/balance.sh\` on $(date -u +%Y-%m-%d) in ${wall} s of wall time ($JOBS runs at once); $finished of the $planned planned runs finished$( [ "$finished" -lt "$planned" ] && echo " (the soak was stopped before the rest did)")."
   echo
   echo "| policy | runs | checks held | lasted 7 days (runs) | game over (runs) | game over on day (mean) | days of the first curator (mean, min–max) | curators (mean) | coins on the last day (mean) | coins per day played (mean) | seal on the last day (mean) | wall s per day (mean) | worst frame ms |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
