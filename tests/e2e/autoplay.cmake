@@ -14,7 +14,12 @@ seal_autoplay_test(idle idle 11 3 -DEXPECT_GAME_OVER=2)
 # The careful days are long (every safe container, the task, the sales), so they run undrawn; the
 # random run draws every frame.
 seal_autoplay_test(careful careful 12 3 -DNO_RENDER=ON)
-seal_autoplay_test(random random 13 3)
+# Under the sanitizers drawing is several times slower: there the random run goes undrawn too.
+if(SEAL_SANITIZE)
+  seal_autoplay_test(random random 13 3 -DNO_RENDER=ON)
+else()
+  seal_autoplay_test(random random 13 3)
+endif()
 # A save of a curator out exploring: the bot walks to an exit along a found path and goes home.
 seal_autoplay_test(from_ruins idle 14 1 -DSAVE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/scripts/ruins_run_save.json)
 # Out in the ruins with containers: the greedy curator searches all three (a sealed one through
